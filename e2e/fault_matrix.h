@@ -18,6 +18,21 @@ inline RunResult kavrile7(const TempDir& dir, const std::string& mode, RunOption
   return run_program(KAVRILE7_PATH, {"h.txt", "f.txt", "d.txt", mode}, options);
 }
 
+// True when the programs and the tests are built with AddressSanitizer.
+constexpr bool built_with_sanitizers() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
 // A small listing: one column of width 8, no date line, 30 lines per page.
 inline void write_small_listing(const TempDir& dir, const std::string& data) {
   dir.write("h.txt", "T 30 t N\n");

@@ -65,43 +65,75 @@ void write_all(int fd, const std::string& bytes) {
   }
 }
 
+// What a case needs beyond the test's own user.
+enum class Needs {
+  Nothing,
+  Permissions,  // permissions that bind: as root, the run is made as the user nobody
+  SecondUser,   // a file of another user: only as root, the run made as the user nobody
+};
+
+// Sets options up for what a case needs. Returns an empty string when that works, else
+// why the case is skipped.
+std::string prepare_for(Needs needs, const TempDir& dir, RunOptions& options) {
+  if (needs == Needs::Nothing) return "";
+  if (needs == Needs::SecondUser && ::geteuid() != 0) {
+    return "needs a file of a second user, which only a test run as root can make";
+  }
+  return make_unprivileged(dir, options);
+}
+
 // The work file's name is taken by something the run must not touch, or the current
 // directory cannot take a new file: status 1, nothing printed, nothing changed.
 TEST(FaultMatrixTest, WorkFileCannotBeCreated) {
   const struct {
     const char* what;
-    bool needs_permissions;
+    Needs needs;
     std::function<void(const TempDir&)> setup;
     std::function<void(const TempDir&)> check;
   } cases[] = {
-      {"symbolic link to a file", false,
+      {"symbolic link to a file", Needs::Nothing,
        [](const TempDir& d) {
          d.write("target", "precious");
          ASSERT_EQ(::symlink("target", d.file(kWorkFile).c_str()), 0);
        },
        [](const TempDir& d) { EXPECT_EQ(d.read("target"), "precious"); }},
-      {"dangling symbolic link", false,
+      {"dangling symbolic link", Needs::Nothing,
        [](const TempDir& d) { ASSERT_EQ(::symlink("nowhere", d.file(kWorkFile).c_str()), 0); },
        [](const TempDir& d) { EXPECT_FALSE(d.exists("nowhere")); }},
-      {"directory", false,
+      {"directory", Needs::Nothing,
        [](const TempDir& d) {
          ASSERT_EQ(::mkdir(d.file(kWorkFile).c_str(), 0755), 0);
          d.write(kWorkFile + "/inside", "kept");
        },
        [](const TempDir& d) { EXPECT_EQ(d.read(kWorkFile + "/inside"), "kept"); }},
-      {"FIFO", false,
+      {"FIFO", Needs::Nothing,
        [](const TempDir& d) { ASSERT_EQ(::mkfifo(d.file(kWorkFile).c_str(), 0666), 0); },
        [](const TempDir& d) {
          struct stat st;
          EXPECT_TRUE(::lstat(d.file(kWorkFile).c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
        }},
-      {"file without write permission", true,
+      {"hard link to an unrelated file", Needs::Nothing,
+       [](const TempDir& d) {
+         d.write("target", "precious");
+         ASSERT_EQ(::link(d.file("target").c_str(), d.file(kWorkFile).c_str()), 0);
+       },
+       [](const TempDir& d) {
+         EXPECT_EQ(d.read("target"), "precious");
+         EXPECT_EQ(d.read(kWorkFile), "precious");
+       }},
+      {"stale work file in a directory that is not writable", Needs::Permissions,
+       [](const TempDir& d) {
+         d.write(kWorkFile, "stale");
+         ::chmod(d.path().c_str(), 0555);
+       },
+       [](const TempDir& d) { EXPECT_EQ(d.read(kWorkFile), "stale"); }},
+      {"another user's file in a sticky, world-writable directory", Needs::SecondUser,
        [](const TempDir& d) {
          d.write(kWorkFile, "someone else's");
-         ::chmod(d.file(kWorkFile).c_str(), 0444);
+         ::chmod(d.path().c_str(), 01777);
        },
        [](const TempDir& d) { EXPECT_EQ(d.read(kWorkFile), "someone else's"); }},
-      {"current directory not writable", true,
+      {"current directory not writable", Needs::Permissions,
        [](const TempDir& d) { ::chmod(d.path().c_str(), 0555); },
        [](const TempDir& d) { EXPECT_FALSE(d.exists(kWorkFile)); }},
   };
@@ -112,18 +144,52 @@ TEST(FaultMatrixTest, WorkFileCannotBeCreated) {
       TempDir dir;
       write_small_listing(dir, "a\n");
       RunOptions options;
-      if (c.needs_permissions) {
-        const std::string why_not = make_unprivileged(dir, options);
-        if (!why_not.empty()) {
-          std::printf("skipped \"%s\": %s\n", c.what, why_not.c_str());
-          continue;
-        }
+      const std::string why_not = prepare_for(c.needs, dir, options);
+      if (!why_not.empty()) {
+        std::printf("skipped \"%s\": %s\n", c.what, why_not.c_str());
+        continue;
       }
       c.setup(dir);
       const RunResult r = kavrile7(dir, mode, options);
       EXPECT_EQ(r.exit_status, 1);
       EXPECT_EQ(r.stdout_bytes, "");
       c.check(dir);
+    }
+  }
+}
+
+// One of the run's own files stands at the work file's name: given by that name, or
+// standard output redirected into it. The run fails with status 1 and every file stays
+// as it was; the work file would otherwise have emptied it.
+TEST(FaultMatrixTest, RunsOwnFileAtTheWorkFileName) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string bytes;  // what the file at the name holds
+    bool is_standard_output;
+  } cases[] = {
+      {"heading file", {kWorkFile, "f.txt", "d.txt"}, "T 30 t N\n", false},
+      {"format file", {"h.txt", kWorkFile, "d.txt"}, "A C 8 1\n", false},
+      {"data file", {"h.txt", "f.txt", kWorkFile}, "a\nb\n", false},
+      {"standard output", {"h.txt", "f.txt", "d.txt"}, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* mode : {"P", "V"}) {
+      SCOPED_TRACE(mode);
+      TempDir dir;
+      write_small_listing(dir, "a\nb\n");
+      dir.write(kWorkFile, c.bytes);
+      RunOptions options;
+      options.working_directory = dir.path();
+      if (c.is_standard_output) options.stdout_path = dir.file(kWorkFile);
+      std::vector<std::string> args = c.args;
+      args.push_back(mode);
+      const RunResult r = e2e::run_program(KAVRILE7_PATH, args, options);
+      EXPECT_EQ(r.exit_status, 1);
+      EXPECT_EQ(r.stdout_bytes, "");
+      EXPECT_TRUE(dir.exists(kWorkFile));
+      EXPECT_EQ(dir.read(kWorkFile), c.bytes);
     }
   }
 }

@@ -4,11 +4,17 @@
 // and what is left behind. No case may end with a truncated listing reported as success.
 // Part two, on the files around a run, is fault_matrix_files_test.cpp.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -272,6 +278,140 @@ TEST(FaultMatrixTest, PipeClosedAfterTheFirstLine) {
           << "complete run: " << full.cpu_seconds << " s";
       EXPECT_FALSE(dir.exists(kWorkFile));
     }
+  }
+}
+
+// Two formatter runs in one pipeline, the first choosing the columns in mode V, the second
+// ruling them: neither waits for the other, and the listing is that of one run. A hang
+// ends in the time limit and fails the case.
+TEST(FaultMatrixTest, TwoFormatterRunsInOnePipeline) {
+  TempDir dir;
+  dir.write("h.txt", "T 60 t N\n");
+  dir.write("f.txt", "A C 12 1\nB C 56 2\n");
+  write_numbered_lines(dir.file("d.txt"), 250 << 10);
+  const RunResult alone = kavrile7(dir, "P");
+  ASSERT_EQ(alone.exit_status, 0);
+  const struct {
+    const char* what;
+    const char* command;
+  } cases[] = {
+      {"a pipe into /dev/stdin", "\"$K\" h.txt f.txt d.txt V | \"$K\" h.txt f.txt /dev/stdin P"},
+      {"process substitution", "\"$K\" h.txt f.txt <(\"$K\" h.txt f.txt d.txt V) P"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions options;
+    options.working_directory = dir.path();
+    options.env["K"] = KAVRILE7_PATH;
+    const RunResult r = e2e::run_program(
+        "/usr/bin/env", {"timeout", "-k", "5", "60", "bash", "-c", c.command}, options);
+    EXPECT_EQ(r.exit_status, 0) << "124: the pipeline hung";
+    EXPECT_TRUE(r.stdout_bytes == alone.stdout_bytes) << "the listing differs";
+    EXPECT_FALSE(dir.exists(kWorkFile));
+  }
+}
+
+// True when the process pid holds a work file whose name is already gone.
+bool holds_nameless_work_file(int pid) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    const std::string target = fs::read_symlink(fd.path(), ec).string();
+    if (target.find(kWorkFile + " (deleted)") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A signal in the middle of the data pass (the data come through a FIFO, so the moment is
+// certain): the run ends, and nothing of it is left in the directory.
+TEST(FaultMatrixTest, SignalInTheMiddleOfARunLeavesNothing) {
+  if (::access("/proc/self/fd", R_OK) != 0) GTEST_SKIP() << "no /proc to see the work file";
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    write_small_listing(dir, "");
+    ::unlink(dir.file("d.txt").c_str());
+    ASSERT_EQ(::mkfifo(dir.file("d.txt").c_str(), 0666), 0);
+    bool seen = false;
+    RunOptions options;
+    options.stdout_path = dir.file("out.txt");
+    options.while_running = [&](int pid) {
+      const int fifo = ::open(dir.file("d.txt").c_str(), O_WRONLY);
+      std::string lines;
+      for (int i = 0; i < 10000; ++i) lines += "record " + std::to_string(i) + "\n";
+      for (int wait = 0; fifo >= 0 && wait < 1000 && !seen; ++wait) {
+        if (::write(fifo, lines.data(), lines.size()) < 0) break;
+        seen = holds_nameless_work_file(pid);
+      }
+      ::kill(pid, signal);
+      if (fifo >= 0) ::close(fifo);
+    };
+    const RunResult r = kavrile7(dir, "P", options);
+    EXPECT_TRUE(seen) << "the run never held its work file";
+    EXPECT_EQ(r.signal, signal);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"d.txt", "f.txt", "h.txt", "out.txt"}));
+    EXPECT_EQ(dir.read("out.txt"), "") << "a listing before the data pass ended";
+  }
+}
+
+// A data file that opens but cannot be read gets the data file's message, as a heading or
+// format file in that state does.
+TEST(FaultMatrixTest, DataFileThatCannotBeReadGetsItsMessage) {
+  const std::string path = "/proc/self/mem";  // opens, but reading its start fails
+  if (::access(path.c_str(), R_OK) != 0) GTEST_SKIP() << "no " << path;
+  TempDir dir;
+  write_small_listing(dir, "");
+  for (const char* mode : {"P", "V"}) {
+    SCOPED_TRACE(mode);
+    RunOptions options;
+    options.working_directory = dir.path();
+    const RunResult r = e2e::run_program(KAVRILE7_PATH, {"h.txt", "f.txt", path, mode}, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.stdout_bytes,
+              path + " \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\xA1\r\n");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"d.txt", "f.txt", "h.txt"}));
+  }
+}
+
+// "Kavzuno7 3 t f.txt >> f.txt": the text file is standard output too, so every byte
+// written would be read again. The run writes nothing and fails; the file is as it was.
+TEST(FaultMatrixTest, ConverterWhoseTextFileIsItsOwnOutput) {
+  TempDir dir;
+  const std::string text = "ab  c\tde\n";
+  for (const char* mode : {"1", "2", "3"}) {
+    SCOPED_TRACE(mode);
+    dir.write("f.txt", text);
+    RunOptions options;
+    options.stdout_path = dir.file("f.txt");
+    options.append_stdout = true;
+    const RunResult r = e2e::run_program(KAVZUNO7_PATH, {mode, "t", dir.file("f.txt")}, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(dir.read("f.txt"), text);
+  }
+}
+
+// A line longer than the memory left (the data file is /dev/zero, which has no line
+// end): the run fails with status 1, prints nothing to either stream and leaves nothing.
+// The sanitizers reserve far more address space than the limit allows, so the case runs
+// in the plain build only.
+TEST(FaultMatrixTest, ExhaustedMemoryFailsTheRun) {
+  if (built_with_sanitizers()) GTEST_SKIP() << "the sanitizers need more address space";
+  TempDir dir;
+  write_small_listing(dir, "");
+  for (const char* mode : {"P", "V"}) {
+    SCOPED_TRACE(mode);
+    RunOptions options;
+    options.working_directory = dir.path();
+    options.memory_limit = 256LL << 20;
+    options.stderr_path = dir.file("err.txt");
+    const RunResult r =
+        e2e::run_program(KAVRILE7_PATH, {"h.txt", "f.txt", "/dev/zero", mode}, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.stdout_bytes, "");
+    EXPECT_EQ(dir.read("err.txt"), "");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"d.txt", "err.txt", "f.txt", "h.txt"}));
+    ::unlink(dir.file("err.txt").c_str());
   }
 }
 

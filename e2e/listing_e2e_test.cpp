@@ -138,16 +138,22 @@ TEST(ListingTest, PlainOutputWithEveryDelimiterCode) {
   }
 }
 
-TEST(ListingTest, StaleWorkFileIsReusedAndRemoved) {
-  TempDir dir;
-  dir.write("h.txt", "T 30 t\n");
-  dir.write("f.txt", "A C 2 1\n");
-  dir.write("d.txt", "a\n");
-  dir.write(kWorkFile, "stale\x0B\nrecords\x0B\n");
-  const RunResult r = kavrile7(dir, "V");
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.stdout_bytes, "a\r\n");
-  EXPECT_FALSE(dir.exists(kWorkFile));
+// A work file that an earlier run left (as older versions did) is removed; its records
+// never reach the listing.
+TEST(ListingTest, StaleWorkFileIsReplaced) {
+  for (const mode_t permissions : {0644, 0444}) {
+    SCOPED_TRACE(permissions);
+    TempDir dir;
+    dir.write("h.txt", "T 30 t\n");
+    dir.write("f.txt", "A C 2 1\n");
+    dir.write("d.txt", "a\n");
+    dir.write(kWorkFile, "stale\x0B\nrecords\x0B\n");
+    ::chmod(dir.file(kWorkFile).c_str(), permissions);
+    const RunResult r = kavrile7(dir, "V");
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.stdout_bytes, "a\r\n");
+    EXPECT_FALSE(dir.exists(kWorkFile));
+  }
 }
 
 TEST(ListingTest, SymbolicLinkAtTheWorkFileNameIsNeverFollowed) {
@@ -221,6 +227,8 @@ TEST(ListingTest, FileSizeLimitDuringTheDataPassFails) {
   const RunResult r = kavrile7(dir, "V", options);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.stdout_bytes, "");
+  // The work file that filled the limit is gone with the run.
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"d.txt", "f.txt", "h.txt"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -60,9 +61,20 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
       ::close(pipe_fds[0]);
       ::close(pipe_fds[1]);
     } else {
-      const int out = ::open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int mode = options.append_stdout ? O_APPEND : O_TRUNC;
+      const int out = ::open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | mode, 0644);
       if (out < 0) ::_exit(127);
       ::dup2(out, 1);
+    }
+    if (!options.stderr_path.empty()) {
+      const int err = ::open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err < 0) ::_exit(127);
+      ::dup2(err, 2);
+    }
+    if (options.memory_limit >= 0) {
+      const rlim_t limit = static_cast<rlim_t>(options.memory_limit);
+      const struct rlimit rl = {limit, limit};
+      ::setrlimit(RLIMIT_AS, &rl);
     }
     if (options.file_size_limit >= 0) {
       ::signal(SIGXFSZ, SIG_IGN);
@@ -82,6 +94,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   }
 
   RunResult result;
+  if (options.while_running) options.while_running(pid);
   if (capture) {
     ::close(pipe_fds[1]);
     char buf[65536];
@@ -141,6 +154,15 @@ std::string TempDir::read(const std::string& name) const { return read_file(file
 bool TempDir::exists(const std::string& name) const {
   struct stat st;
   return ::lstat(file(name).c_str(), &st) == 0;
+}
+
+std::vector<std::string> TempDir::names() const {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    found.push_back(entry.path().filename().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 std::string read_file(const std::string& path) {

@@ -1,6 +1,7 @@
 #ifndef KAV_E2E_PROCESS_H_
 #define KAV_E2E_PROCESS_H_
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ struct RunOptions {
   bool ignore_sigpipe = false;                 // start the child with SIGPIPE ignored
   bool stop_reading_after_first_line = false;  // capture: close the pipe once a line is read
   bool drop_privileges = false;                // run the child as the user nobody (needs root)
+  bool append_stdout = false;                  // open stdout_path for appending, not emptied
+  std::string stderr_path;                     // empty: inherit; otherwise open this for writing
+  long long memory_limit = -1;                 // >= 0: RLIMIT_AS of the child, in bytes
+  // Called once the child has started, before its output is read: with output captured,
+  // it must not wait for the child to end.
+  std::function<void(int pid)> while_running;
 };
 
 // The user and group that drop_privileges switches to.
@@ -52,6 +59,8 @@ class TempDir {
   // The bytes of path()/name; empty when it does not exist.
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  // The names in path(), sorted.
+  std::vector<std::string> names() const;
 
  private:
   std::string path_;

@@ -1,7 +1,9 @@
 #include "formatter/command_line.h"
 
 #include <ctime>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "formatter/date_text.h"
 #include "formatter/format_file.h"
@@ -121,9 +123,10 @@ std::string date_text_now(std::optional<unsigned char> date_kind) {
   return build_date_text(date_kind, local);
 }
 
-// Hands the output to standard output. A run whose output did not get out has failed.
+// Hands the output to standard output. A run that would have succeeded has failed when
+// its output did not get out; any other status stands as the first problem of the run.
 int finish(sjis::ByteWriter& out, sjis::ExitStatus status) {
-  if (!out.flush()) status = sjis::ExitStatus::Failure;
+  if (!out.flush() && status == sjis::ExitStatus::Success) status = sjis::ExitStatus::Failure;
   return static_cast<int>(status);
 }
 
@@ -132,12 +135,20 @@ int fail(sjis::ByteWriter& out, const sjis::Failure& failure) {
   return finish(out, failure.status);
 }
 
-}  // namespace
+// The files the run reads or writes, which its work file must never be: the three input
+// files and standard output, as far as they are regular files.
+std::vector<sjis::FileIdentity> own_files(const Arguments& args, const sjis::InputFile& data_file,
+                                          const sjis::ByteSink& standard_output) {
+  std::vector<sjis::FileIdentity> files;
+  for (const auto& file :
+       {sjis::regular_file_at(args.heading_path), sjis::regular_file_at(args.format_path),
+        sjis::regular_file_open_at(data_file.fd()), standard_output.regular_file()}) {
+    if (file) files.push_back(*file);
+  }
+  return files;
+}
 
-std::string_view usage_text() { return kUsageText; }
-
-int run(int argc, const char* const* argv, sjis::ByteSink& standard_output) {
-  sjis::prepare_standard_streams();
+int run_phases(int argc, const char* const* argv, sjis::ByteSink& standard_output) {
   sjis::ByteWriter out(standard_output, sjis::FileMode::Text);
   if (argc < 5) {
     out.write(kUsageText);
@@ -162,8 +173,27 @@ int run(int argc, const char* const* argv, sjis::ByteSink& standard_output) {
 
   const FrameLines frames = build_frame_lines(layout.value(), heading.value().border_kind);
 
-  const ListingInputs inputs{code_page, heading.value(), date_text, layout.value(), frames};
-  return finish(out, produce_listing(data_file, args.output_mode, inputs, out));
+  const std::vector<sjis::FileIdentity> files = own_files(args, data_file, standard_output);
+  const ListingInputs inputs{code_page, heading.value(), date_text, layout.value(), frames, files};
+  const std::optional<sjis::Failure> failure =
+      produce_listing(data_file, args.output_mode, inputs, out);
+  if (failure) return fail(out, *failure);
+  return finish(out, sjis::ExitStatus::Success);
+}
+
+}  // namespace
+
+std::string_view usage_text() { return kUsageText; }
+
+int run(int argc, const char* const* argv, sjis::ByteSink& standard_output) {
+  sjis::prepare_standard_streams();
+  try {
+    return run_phases(argc, argv, standard_output);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out (a line too long for what is left): the run fails like any other,
+    // with nothing printed; its work file goes with the process.
+    return static_cast<int>(sjis::ExitStatus::Failure);
+  }
 }
 
 }  // namespace kavrile7

@@ -17,8 +17,9 @@ std::string_view usage_text();
 // the heading file, builds the date text from the clock, loads the format file and builds
 // the frame lines, stopping at the first problem with its message and exit status 1; then
 // produces the listing. Everything, messages included, goes to standard_output as text
-// (every LF as CR LF). Returns the exit status: 0 after a complete listing, 1 when a run failed or
-// standard_output could not take all the bytes, 255 for the usage text.
+// (every LF as CR LF). Returns the exit status: 0 after a complete listing; 1 when a phase
+// failed, memory ran out, or standard_output could not take all the bytes of a listing;
+// 255 for the usage text, also when it could not be written.
 int run(int argc, const char* const* argv, sjis::ByteSink& standard_output);
 
 }  // namespace kavrile7

@@ -69,11 +69,11 @@ TEST(CommandLineTest, FewerThanFourArgumentsPrintTheUsage) {
   }
 }
 
-TEST(CommandLineTest, OutputThatCannotBeWrittenFailsTheRun) {
+TEST(CommandLineTest, UsageTextThatCannotBeWrittenKeepsItsStatus) {
   const char* const args[] = {"Kavrile7"};
   sjis::StringSink out;
   out.set_fail(true);
-  EXPECT_EQ(run(1, args, out), 1);
+  EXPECT_EQ(run(1, args, out), 255);
 }
 
 TEST(CommandLineTest, MissingDataFileIsReportedFirst) {

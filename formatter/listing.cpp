@@ -1,30 +1,35 @@
 #include "formatter/listing.h"
 
 #include "formatter/data_pass.h"
+#include "formatter/messages.h"
 #include "formatter/plain_records.h"
 #include "formatter/ruled_pages.h"
 #include "formatter/work_file.h"
 
 namespace kavrile7 {
 
-sjis::ExitStatus produce_listing(sjis::InputFile& data_file, const std::string& mode,
-                                 const ListingInputs& inputs, sjis::ByteWriter& out) {
-  constexpr sjis::ExitStatus kFailure = sjis::ExitStatus::Failure;
+std::optional<sjis::Failure> produce_listing(sjis::InputFile& data_file, const std::string& mode,
+                                             const ListingInputs& inputs, sjis::ByteWriter& out) {
+  const sjis::Failure silent_failure{"", sjis::ExitStatus::Failure};
+  sjis::FdSource data_source(data_file.fd());
+  sjis::ByteReader data(data_source, sjis::FileMode::Text);
+  // A data file that opened but gives not even its first bytes counts as one that cannot
+  // be opened, as the heading and format files do.
+  if (data.peek_chunk().empty() && data.error()) return not_found(data_file.path());
+
   WorkFile work_file;
-  if (!work_file.create()) return kFailure;
+  if (!work_file.create(inputs.own_files)) return silent_failure;
 
   std::int64_t record_count = 0;
   {
-    sjis::FdSource data_source(data_file.fd());
-    sjis::ByteReader data(data_source, sjis::FileMode::Text);
     sjis::FdSink work_sink(work_file.fd());
     sjis::ByteWriter work(work_sink, sjis::FileMode::Binary);
     auto count = run_data_pass(data, inputs.heading, inputs.layout, inputs.code_page, work);
-    if (!count.ok()) return count.failure().status;
+    if (!count.ok()) return count.failure();
     record_count = count.value();
   }
 
-  if (!work_file.rewind()) return kFailure;
+  if (!work_file.rewind()) return silent_failure;
   sjis::FdSource work_source(work_file.fd());
   sjis::ByteReader work(work_source, sjis::FileMode::Binary);
   bool read_ok;
@@ -35,10 +40,8 @@ sjis::ExitStatus produce_listing(sjis::InputFile& data_file, const std::string& 
   } else {
     read_ok = write_plain_records(inputs.heading.delimiter, inputs.layout.column_count, work, out);
   }
-  if (!read_ok) return kFailure;
-  const bool written = out.flush();
-  work_file.remove();
-  return written ? sjis::ExitStatus::Success : kFailure;
+  if (!read_ok || !out.flush()) return silent_failure;
+  return std::nullopt;
 }
 
 }  // namespace kavrile7

@@ -1,7 +1,9 @@
 #ifndef KAV_FORMATTER_LISTING_H_
 #define KAV_FORMATTER_LISTING_H_
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "formatter/format_file.h"
 #include "formatter/frame_lines.h"
@@ -20,16 +22,21 @@ struct ListingInputs {
   const std::string& date_text;  // ends in LF; empty for date kind N
   const ColumnLayout& layout;
   const FrameLines& frames;
+  // The files the run reads and writes (its input files and standard output): the work
+  // file is never one of them.
+  const std::vector<sjis::FileIdentity>& own_files;
 };
 
 // The last steps of a run: the data pass from data_file (open, nothing read from it yet)
-// into the work file
-// "$$$kv7.$$$" in the current directory, the output pass that the mode chooses ("P" or
-// "N": ruled pages; anything else: plain delimited records) into out, and the removal of
-// the work file. Returns ExitStatus::Success, or the failure that ends the run (these
-// failures print nothing). out is flushed before it returns.
-sjis::ExitStatus produce_listing(sjis::InputFile& data_file, const std::string& mode,
-                                 const ListingInputs& inputs, sjis::ByteWriter& out);
+// into a private work file, "$$$kv7.$$$" in the current directory (see WorkFile), then
+// the output pass that the mode chooses ("P" or "N": ruled pages; anything else: plain
+// delimited records) into out. Nothing reaches out before the data pass has ended well.
+// Returns nothing when the listing is complete and out flushed, or the failure that ends
+// the run: the data file's not-found message when not even its first bytes can be read;
+// no message when the work file cannot be created, written or read back, when the data
+// fail after their first bytes, or when out cannot be written.
+std::optional<sjis::Failure> produce_listing(sjis::InputFile& data_file, const std::string& mode,
+                                             const ListingInputs& inputs, sjis::ByteWriter& out);
 
 }  // namespace kavrile7
 

@@ -2,19 +2,20 @@
 #define KAV_FORMATTER_WORK_FILE_H_
 
 #include <string>
+#include <vector>
+
+#include "sjis/byte_io.h"
 
 namespace kavrile7 {
 
 // Name of the work file, in the current directory.
 inline constexpr const char kWorkFileName[] = "$$$kv7.$$$";
 
-// The work file of one run: created (or a stale one emptied) and locked by create(), read
-// back through the same descriptor, removed by remove().
-//
-// Two runs in one directory take turns: create() waits for an exclusive lock, which the
-// operating system drops when the holder ends, however it ends. The file is never opened
-// through a symbolic link, and anything at that name that is not a regular file makes
-// create() fail, leaving it untouched.
+// The work file of one run: a new file, private to the run, whose name is gone as soon as
+// it exists. The run writes its records through fd(), reads them back through the same
+// descriptor and closes it; the system frees the space when the run ends, however it ends
+// (a signal, a crash, a full disk), so nothing is ever left behind. Runs in one
+// directory never share or wait for a work file.
 class WorkFile {
  public:
   explicit WorkFile(std::string name = kWorkFileName) : name_(std::move(name)) {}
@@ -22,16 +23,19 @@ class WorkFile {
   WorkFile(const WorkFile&) = delete;
   WorkFile& operator=(const WorkFile&) = delete;
 
-  // Opens the work file for writing, empty and locked. Returns false when it cannot be
-  // created (or emptied) safely.
-  bool create();
+  // Creates the work file, open for reading and writing, and removes its name. What stands
+  // at the name first decides:
+  // - nothing: the file is created there;
+  // - a regular file with one link that is none of own_files: a stale work file of an
+  //   earlier run, removed first;
+  // - anything else (a symbolic link, a directory, a FIFO, a file with more than one link,
+  //   one of own_files by that name or a link): left as it is, and create() fails.
+  // Also fails when a stale work file cannot be removed or the directory takes no new
+  // file. Another run that takes the name in between makes it try again.
+  bool create(const std::vector<sjis::FileIdentity>& own_files);
 
   // Positions the file at its start for reading it back. Returns false on failure.
   bool rewind();
-
-  // Removes the name while the lock is still held, then closes. A failed removal is not
-  // looked at.
-  void remove();
 
   int fd() const { return fd_; }
 

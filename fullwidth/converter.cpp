@@ -1,5 +1,6 @@
 #include "fullwidth/converter.h"
 
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,14 +24,33 @@ sjis::Failure not_found(std::string_view path) {
 
 // The phases of a run in order; the first failure ends it.
 std::optional<sjis::Failure> convert_file(int argc, const char* const* argv,
+                                          const sjis::ByteSink& standard_output,
                                           sjis::ByteWriter& out) {
   const sjis::Outcome<ConverterSettings> settings = parse_command_line(argc, argv);
   if (!settings.ok()) return settings.failure();
   const sjis::CodePage& code_page = sjis::code_page_from_environment();
   sjis::InputFile file;
   if (!file.open(settings.value().text_file)) return not_found(settings.value().text_file);
+  // A text file that is also standard output ("Kavzuno7 3 t f.txt >> f.txt") would read
+  // what the run has just written, for ever: refused before the first byte.
+  const std::optional<sjis::FileIdentity> text = sjis::regular_file_open_at(file.fd());
+  if (text && text == standard_output.regular_file()) {
+    return sjis::Failure{"", sjis::ExitStatus::Failure};
+  }
   sjis::FdSource source(file.fd());
   return convert_text(settings.value(), code_page, source, out);
+}
+
+sjis::ExitStatus run_phases(int argc, const char* const* argv, sjis::ByteSink& standard_output) {
+  sjis::ByteWriter out(standard_output, sjis::FileMode::Text);
+  const std::optional<sjis::Failure> failure = convert_file(argc, argv, standard_output, out);
+  if (failure) {
+    // The first problem decides the status, even when its message cannot be written.
+    out.write(failure->message);
+    out.flush();
+    return failure->status;
+  }
+  return out.flush() ? sjis::ExitStatus::Success : sjis::ExitStatus::Failure;
 }
 
 }  // namespace
@@ -58,22 +78,14 @@ std::optional<sjis::Failure> convert_text(const ConverterSettings& settings,
   return std::nullopt;
 }
 
-sjis::ExitStatus run(int argc, const char* const* argv, sjis::ByteWriter& out) {
-  const std::optional<sjis::Failure> failure = convert_file(argc, argv, out);
-  if (failure) {
-    // The first problem decides the status, even when its message cannot be written.
-    out.write(failure->message);
-    out.flush();
-    return failure->status;
-  }
-  return out.flush() ? sjis::ExitStatus::Success : sjis::ExitStatus::Failure;
-}
-
-int run(int argc, char** argv) {
+int run(int argc, const char* const* argv, sjis::ByteSink& standard_output) {
   sjis::prepare_standard_streams();
-  sjis::FdSink sink(1);
-  sjis::ByteWriter out(sink, sjis::FileMode::Text);
-  return static_cast<int>(run(argc, argv, out));
+  try {
+    return static_cast<int>(run_phases(argc, argv, standard_output));
+  } catch (const std::bad_alloc&) {
+    // Memory ran out: the run fails like any other, with nothing printed.
+    return static_cast<int>(sjis::ExitStatus::Failure);
+  }
 }
 
 }  // namespace fullwidth

@@ -20,16 +20,15 @@ std::optional<sjis::Failure> convert_text(const ConverterSettings& settings,
                                           const sjis::CodePage& code_page, sjis::ByteSource& source,
                                           sjis::ByteWriter& out);
 
-// The whole run of the converter on the arguments of main: parse the command line, open
-// the text file, convert it to out, flush out. Writes the usage text or a message to out
-// when the run fails, and returns the exit status: Usage for too few arguments, Failure
-// when the text file cannot be opened or read or out cannot be written, else Success.
-// The code page is read from the environment once.
-sjis::ExitStatus run(int argc, const char* const* argv, sjis::ByteWriter& out);
-
-// run() with standard output as a text stream, after sjis::prepare_standard_streams();
-// returns the exit status for main.
-int run(int argc, char** argv);
+// The whole run of the converter on the arguments of main, after
+// sjis::prepare_standard_streams(): parse the command line, open the text file, convert
+// it to standard_output as a text stream (every LF as CR LF). Writes the usage text or a
+// message there when the run fails, and returns the exit status: 255 for too few
+// arguments (also when the usage text cannot be written); 1 when the text file cannot be
+// opened or read, is standard_output itself (nothing is written then), memory runs out,
+// or the output of an otherwise good run cannot be written; else 0. The code page is read
+// from the environment once.
+int run(int argc, const char* const* argv, sjis::ByteSink& standard_output);
 
 }  // namespace fullwidth
 

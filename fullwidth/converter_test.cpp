@@ -92,8 +92,7 @@ TEST(ConvertTextTest, EmptyTextGivesNoOutput) {
 
 sjis::ExitStatus run_with(std::vector<const char*> args, sjis::StringSink& sink) {
   args.insert(args.begin(), "Kavzuno7");
-  sjis::ByteWriter out(sink, sjis::FileMode::Text);
-  return run(static_cast<int>(args.size()), args.data(), out);
+  return static_cast<sjis::ExitStatus>(run(static_cast<int>(args.size()), args.data(), sink));
 }
 
 TEST(ConverterRunTest, UsageTextAndStatus255ForTooFewArguments) {

@@ -10,6 +10,26 @@
 #include <cstring>
 
 namespace sjis {
+namespace {
+
+std::optional<FileIdentity> regular_file_of(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> regular_file_at(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return regular_file_of(st);
+}
+
+std::optional<FileIdentity> regular_file_open_at(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return regular_file_of(st);
+}
 
 std::ptrdiff_t FdSource::read(char* buf, std::size_t n) {
   for (;;) {
@@ -58,6 +78,7 @@ void prepare_standard_streams() {
 
 bool InputFile::open(const std::string& path) {
   if (fd_ >= 0) ::close(fd_);
+  path_ = path;
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return false;
   struct stat st;

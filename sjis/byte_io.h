@@ -2,10 +2,28 @@
 #define KAV_SJIS_BYTE_IO_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace sjis {
+
+// Which regular file a name or an open file stands for (on POSIX its device and inode
+// number): two names, descriptors or links with equal identities are one file.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the regular file at path, following symbolic links; none when nothing
+// is there or it is not a regular file.
+std::optional<FileIdentity> regular_file_at(const std::string& path);
+
+// The identity of the regular file open at fd; none when it is anything else (a pipe,
+// a terminal, a device) or fd is not open.
+std::optional<FileIdentity> regular_file_open_at(int fd);
 
 // Where bytes come from: a file descriptor, or a string in tests. Called once per buffer,
 // never per byte.
@@ -23,6 +41,8 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // Writes all n bytes; returns false when any of them could not be written.
   virtual bool write(const char* data, std::size_t n) = 0;
+  // The regular file the bytes land in, if they land in one.
+  virtual std::optional<FileIdentity> regular_file() const { return std::nullopt; }
 };
 
 // Reads an open file descriptor; does not own it.
@@ -40,6 +60,7 @@ class FdSink : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
   bool write(const char* data, std::size_t n) override;
+  std::optional<FileIdentity> regular_file() const override { return regular_file_open_at(fd_); }
 
  private:
   int fd_;
@@ -89,14 +110,21 @@ void prepare_standard_streams();
 // else that cannot be read as a stream of bytes counts as a file that cannot be opened.
 class InputFile {
  public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
   // Opens path for reading. Returns false when it cannot be opened or is a directory;
   // nothing is read from it either way.
   bool open(const std::string& path);
-  ~InputFile();
   int fd() const { return fd_; }
+  // The path as given to open(), for messages.
+  const std::string& path() const { return path_; }
 
  private:
   int fd_ = -1;
+  std::string path_;
 };
 
 }  // namespace sjis

@@ -1,6 +1,5 @@
 #include "sjis/code_page.h"
 
-#include <cerrno>
 #include <cstdlib>
 
 #include "sjis/sjis_scanner.h"
@@ -91,11 +90,13 @@ const CodePage& code_page_by_number(long number) {
 }
 
 const CodePage& code_page_from_setting(const char* value) {
+  // A number is decimal digits and nothing else: no sign, no space before or after.
   if (value == nullptr || *value == '\0') return kShiftJis;
-  char* end = nullptr;
-  errno = 0;
-  const long number = std::strtol(value, &end, 10);
-  if (errno != 0 || *end != '\0') return kShiftJis;
+  long number = 0;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return kShiftJis;
+    if (number < 100000) number = number * 10 + (*p - '0');  // large enough to be unknown
+  }
   return code_page_by_number(number);
 }
 

@@ -12,6 +12,9 @@ TEST(CodePageTest, SettingSelectsByNumberAndFallsBackTo932) {
   } cases[] = {
       {nullptr, 932}, {"", 932},    {"932", 932},   {"1252", 1252}, {"936", 936},
       {"949", 949},   {"950", 950}, {"65001", 932}, {"abc", 932},   {"1252x", 932},
+      // Only a value of decimal digits alone names a code page.
+      {" 936", 932},  {"+936", 932}, {"1252 ", 932}, {"-936", 932},  {"0936", 936},
+      {"99999999999999999999936", 932},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
