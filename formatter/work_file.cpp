@@ -20,6 +20,8 @@ constexpr int kCreateAttempts = 1000;
 bool clear_name(const std::string& name, const std::vector<sjis::FileIdentity>& own_files) {
   struct stat st;
   if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT;
+  // No link left: the work file of another run, whose name went while it was looked at.
+  if (S_ISREG(st.st_mode) && st.st_nlink == 0) return true;
   if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
   const sjis::FileIdentity found{static_cast<std::uint64_t>(st.st_dev),
                                  static_cast<std::uint64_t>(st.st_ino)};

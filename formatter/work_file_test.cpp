@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,31 @@ TEST_F(WorkFileTest, RunsAtTheSameTimeEachHaveTheirOwn) {
   ASSERT_EQ(::write(second.fd(), "2", 1), 1);
   EXPECT_EQ(read_back(first), "1");
   EXPECT_EQ(read_back(second), "2");
+}
+
+// Many runs creating work files in one directory at once: each of them gets one, although
+// the name comes and goes under every look at it.
+TEST_F(WorkFileTest, ManyRunsAtOnceAllGetAFile) {
+  constexpr int kRuns = 8;
+  pid_t children[kRuns];
+  for (pid_t& child : children) {
+    child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int failures = 0;
+      for (int i = 0; i < 300; ++i) {
+        WorkFile work(name_);
+        if (!work.create({})) ++failures;
+      }
+      ::_exit(failures == 0 ? 0 : 1);
+    }
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a run got no work file";
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(name_)));
 }
 
 TEST_F(WorkFileTest, RefusesWhatIsNotAStaleWorkFile) {
