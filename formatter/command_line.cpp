@@ -1,10 +1,10 @@
 #include "formatter/command_line.h"
 
-#include <ctime>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "formatter/clock.h"
 #include "formatter/date_text.h"
 #include "formatter/format_file.h"
 #include "formatter/frame_lines.h"
@@ -115,12 +115,8 @@ struct Arguments {
 
 // The date text from the clock, read here once for the whole run.
 std::string date_text_now(std::optional<unsigned char> date_kind) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) {
-    return date_text_without_clock(date_kind);
-  }
-  return build_date_text(date_kind, local);
+  const std::optional<std::tm> local = local_time_now();
+  return local ? build_date_text(date_kind, *local) : date_text_without_clock(date_kind);
 }
 
 // Hands the output to standard output. A run that would have succeeded has failed when

@@ -1,7 +1,9 @@
 #include "formatter/command_line.h"
 #include "sjis/byte_io.h"
+#include "sjis/program_arguments.h"
 
 int main(int argc, char** argv) {
+  const sjis::ProgramArguments args(argc, argv);
   sjis::FdSink standard_output(1);
-  return kavrile7::run(argc, argv, standard_output);
+  return kavrile7::run(args.count(), args.values(), standard_output);
 }

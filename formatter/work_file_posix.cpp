@@ -1,3 +1,6 @@
+// The work file on POSIX systems: created exclusively, mode 0600, its name removed at
+// once; the open descriptor keeps it until the run ends.
+
 #include "formatter/work_file.h"
 
 #include <fcntl.h>
