@@ -21,6 +21,30 @@ extern char** environ;
 
 namespace e2e {
 
+namespace {
+
+// The words that start word: the word itself, or, when the environment points the tests
+// at the Windows programs, the launcher and the Windows program of the same name.
+std::vector<std::string> launch_words(const std::string& word) {
+  const char* programs = std::getenv("KAV_E2E_PROGRAMS");
+  if (programs == nullptr || *programs == '\0') return {word};
+  const std::string base = word.substr(word.rfind('/') + 1);
+  if (base != "Kavrile7" && base != "Kavzuno7") return {word};
+  std::vector<std::string> words;
+  if (const char* launcher = std::getenv("KAV_E2E_LAUNCHER"); launcher && *launcher) {
+    words.emplace_back(launcher);
+  }
+  words.push_back(std::string(programs) + "/" + base + ".exe");
+  return words;
+}
+
+}  // namespace
+
+bool testing_windows_programs() {
+  const char* programs = std::getenv("KAV_E2E_PROGRAMS");
+  return programs != nullptr && *programs != '\0';
+}
+
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
   int pipe_fds[2] = {-1, -1};
@@ -38,8 +62,11 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   std::vector<char*> envp;
   for (auto& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::vector<std::string> arg_strings{program};
-  arg_strings.insert(arg_strings.end(), args.begin(), args.end());
+  std::vector<std::string> arg_strings;
+  for (const std::string& word : launch_words(program)) arg_strings.push_back(word);
+  for (const std::string& arg : args) {
+    for (const std::string& word : launch_words(arg)) arg_strings.push_back(word);
+  }
   std::vector<char*> argv;
   for (auto& s : arg_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
@@ -89,7 +116,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) {
       ::_exit(127);
     }
-    ::execve(program.c_str(), argv.data(), envp.data());
+    ::execvpe(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
 

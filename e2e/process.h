@@ -39,9 +39,15 @@ struct RunOptions {
 inline constexpr unsigned kNobodyId = 65534;
 
 // Runs program with args (not counting argv[0]) and waits for it. Standard input is
-// /dev/null; standard error is inherited.
+// /dev/null; standard error is inherited. program is searched in PATH when it has no
+// slash. When KAV_E2E_PROGRAMS names a directory of Windows programs, program or any
+// argument that is a path to Kavrile7 or Kavzuno7 stands for the .exe of that name there,
+// started through the command in KAV_E2E_LAUNCHER (wine).
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
+
+// True when the tests run the Windows programs (KAV_E2E_PROGRAMS is set).
+bool testing_windows_programs();
 
 // A fresh directory under TMPDIR, removed with everything in it when the object goes.
 class TempDir {

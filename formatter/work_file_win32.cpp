@@ -3,6 +3,10 @@
 // once: by POSIX delete semantics where the file system has them, else by renaming the
 // open file to a name of its own beside it, which goes with it at the end.
 
+// FileDispositionInfoEx comes with Windows 10, version 1709; on older systems the call
+// fails and the rename serves.
+#define _WIN32_WINNT 0x0A000002
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
