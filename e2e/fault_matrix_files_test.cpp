@@ -70,12 +70,22 @@ enum class Needs {
   Nothing,
   Permissions,  // permissions that bind: as root, the run is made as the user nobody
   SecondUser,   // a file of another user: only as root, the run made as the user nobody
+  Posix,        // POSIX programs: Wine shows a Unix link as the file it points to
+  Windows,      // Windows programs
 };
 
 // Sets options up for what a case needs. Returns an empty string when that works, else
 // why the case is skipped.
 std::string prepare_for(Needs needs, const TempDir& dir, RunOptions& options) {
-  if (needs == Needs::Nothing) return "";
+  const bool windows = e2e::testing_windows_programs();
+  if (needs == Needs::Posix && windows) {
+    return "Wine shows a Unix symbolic link as the file it points to";
+  }
+  if (needs == Needs::Windows && !windows) return "a case of the Windows programs";
+  if ((needs == Needs::Permissions || needs == Needs::SecondUser) && windows) {
+    return "Wine runs only as the owner of its prefix";
+  }
+  if (needs != Needs::Permissions && needs != Needs::SecondUser) return "";
   if (needs == Needs::SecondUser && ::geteuid() != 0) {
     return "needs a file of a second user, which only a test run as root can make";
   }
@@ -91,13 +101,13 @@ TEST(FaultMatrixTest, WorkFileCannotBeCreated) {
     std::function<void(const TempDir&)> setup;
     std::function<void(const TempDir&)> check;
   } cases[] = {
-      {"symbolic link to a file", Needs::Nothing,
+      {"symbolic link to a file", Needs::Posix,
        [](const TempDir& d) {
          d.write("target", "precious");
          ASSERT_EQ(::symlink("target", d.file(kWorkFile).c_str()), 0);
        },
        [](const TempDir& d) { EXPECT_EQ(d.read("target"), "precious"); }},
-      {"dangling symbolic link", Needs::Nothing,
+      {"dangling symbolic link", Needs::Posix,
        [](const TempDir& d) { ASSERT_EQ(::symlink("nowhere", d.file(kWorkFile).c_str()), 0); },
        [](const TempDir& d) { EXPECT_FALSE(d.exists("nowhere")); }},
       {"directory", Needs::Nothing,
@@ -133,6 +143,13 @@ TEST(FaultMatrixTest, WorkFileCannotBeCreated) {
          ::chmod(d.path().c_str(), 01777);
        },
        [](const TempDir& d) { EXPECT_EQ(d.read(kWorkFile), "someone else's"); }},
+      // Windows keeps a read-only file from being deleted; POSIX removes it as stale.
+      {"read-only file", Needs::Windows,
+       [](const TempDir& d) {
+         d.write(kWorkFile, "read-only");
+         ::chmod(d.file(kWorkFile).c_str(), 0444);
+       },
+       [](const TempDir& d) { EXPECT_EQ(d.read(kWorkFile), "read-only"); }},
       {"current directory not writable", Needs::Permissions,
        [](const TempDir& d) { ::chmod(d.path().c_str(), 0555); },
        [](const TempDir& d) { EXPECT_FALSE(d.exists(kWorkFile)); }},
@@ -199,6 +216,7 @@ TEST(FaultMatrixTest, RunsOwnFileAtTheWorkFileName) {
 // The data file was opened by that check and is read through it: the listing is that of
 // the data as they were. The format file is opened only when its turn comes.
 TEST(FaultMatrixTest, InputFilesThatVanishAfterTheCheck) {
+  if (e2e::testing_windows_programs()) GTEST_SKIP() << "a FIFO as the heading file is POSIX";
   const struct {
     const char* what;
     std::function<void(const TempDir&)> change;
@@ -241,6 +259,7 @@ TEST(FaultMatrixTest, InputFilesThatVanishAfterTheCheck) {
 // A data file that is a FIFO, written in pieces: every byte reaches the output, and the
 // run ends when the writer closes. The converter reads its text file the same way.
 TEST(FaultMatrixTest, DataFileThatIsAFifo) {
+  if (e2e::testing_windows_programs()) GTEST_SKIP() << "FIFOs are POSIX";
   const struct {
     const char* what;
     std::vector<std::string> args;

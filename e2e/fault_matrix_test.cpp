@@ -224,14 +224,18 @@ TEST(FaultMatrixTest, StandardOutputThatCannotBeWritten) {
   const struct {
     const char* what;
     std::function<void(RunOptions&)> setup;
+    bool posix_only;
   } cases[] = {
-      {"closed", [](RunOptions& o) { o.close_stdout = true; }},
-      // A file opened later must not take descriptor 1 and receive the output.
-      {"closed, standard input too", [](RunOptions& o) { o.close_stdout = o.close_stdin = true; }},
-      {"on /dev/full", [](RunOptions& o) { o.stdout_path = "/dev/full"; }},
+      {"closed", [](RunOptions& o) { o.close_stdout = true; }, false},
+      // A file opened later must not take descriptor 1 and receive the output. Wine itself
+      // cannot start a program without standard input.
+      {"closed, standard input too", [](RunOptions& o) { o.close_stdout = o.close_stdin = true; },
+       true},
+      {"on /dev/full", [](RunOptions& o) { o.stdout_path = "/dev/full"; }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.posix_only && e2e::testing_windows_programs()) continue;
     RunOptions options;
     c.setup(options);
     if (options.stdout_path == "/dev/full" && !has_full) continue;
@@ -285,26 +289,30 @@ TEST(FaultMatrixTest, PipeClosedAfterTheFirstLine) {
 // ruling them: neither waits for the other, and the listing is that of one run. A hang
 // ends in the time limit and fails the case.
 TEST(FaultMatrixTest, TwoFormatterRunsInOnePipeline) {
+  if (e2e::testing_windows_programs()) {
+    GTEST_SKIP() << "a pipe as a path (/dev/stdin, process substitution) is POSIX; under Wine "
+                    "the wine server, not the program, would open it";
+  }
   TempDir dir;
   dir.write("h.txt", "T 60 t N\n");
   dir.write("f.txt", "A C 12 1\nB C 56 2\n");
   write_numbered_lines(dir.file("d.txt"), 250 << 10);
   const RunResult alone = kavrile7(dir, "P");
   ASSERT_EQ(alone.exit_status, 0);
+  const std::string k = e2e::shell_command_for(KAVRILE7_PATH);
   const struct {
     const char* what;
-    const char* command;
+    std::string command;
   } cases[] = {
-      {"a pipe into /dev/stdin", "\"$K\" h.txt f.txt d.txt V | \"$K\" h.txt f.txt /dev/stdin P"},
-      {"process substitution", "\"$K\" h.txt f.txt <(\"$K\" h.txt f.txt d.txt V) P"},
+      {"a pipe into /dev/stdin", k + " h.txt f.txt d.txt V | " + k + " h.txt f.txt /dev/stdin P"},
+      {"process substitution", k + " h.txt f.txt <(" + k + " h.txt f.txt d.txt V) P"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RunOptions options;
     options.working_directory = dir.path();
-    options.env["K"] = KAVRILE7_PATH;
-    const RunResult r = e2e::run_program(
-        "/usr/bin/env", {"timeout", "-k", "5", "60", "bash", "-c", c.command}, options);
+    const RunResult r =
+        e2e::run_program("timeout", {"-k", "5", "60", "bash", "-c", c.command}, options);
     EXPECT_EQ(r.exit_status, 0) << "124: the pipeline hung";
     EXPECT_TRUE(r.stdout_bytes == alone.stdout_bytes) << "the listing differs";
     EXPECT_FALSE(dir.exists(kWorkFile));
@@ -325,6 +333,9 @@ bool holds_nameless_work_file(int pid) {
 // A signal in the middle of the data pass (the data come through a FIFO, so the moment is
 // certain): the run ends, and nothing of it is left in the directory.
 TEST(FaultMatrixTest, SignalInTheMiddleOfARunLeavesNothing) {
+  if (e2e::testing_windows_programs()) {
+    GTEST_SKIP() << "POSIX signals; under Wine the wine server holds the program's files";
+  }
   if (::access("/proc/self/fd", R_OK) != 0) GTEST_SKIP() << "no /proc to see the work file";
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
@@ -396,6 +407,7 @@ TEST(FaultMatrixTest, ConverterWhoseTextFileIsItsOwnOutput) {
 // in the plain build only.
 TEST(FaultMatrixTest, ExhaustedMemoryFailsTheRun) {
   if (built_with_sanitizers()) GTEST_SKIP() << "the sanitizers need more address space";
+  if (e2e::testing_windows_programs()) GTEST_SKIP() << "Wine needs more address space";
   TempDir dir;
   write_small_listing(dir, "");
   for (const char* mode : {"P", "V"}) {

@@ -185,6 +185,10 @@ TEST(FormatterCommandLineTest, ArgumentsAfterTheFourthAreIgnored) {
 }
 
 TEST(FormatterCommandLineTest, DataFileGivenAsAPipeKeepsEveryByte) {
+  if (e2e::testing_windows_programs()) {
+    GTEST_SKIP() << "a pipe as a path (/dev/stdin, process substitution) is POSIX; under Wine "
+                    "the wine server, not the program, would open it";
+  }
   // The open check of the data file reads nothing, so the data pass still gets every
   // byte of a process substitution.
   TempDir dir;
@@ -194,7 +198,8 @@ TEST(FormatterCommandLineTest, DataFileGivenAsAPipeKeepsEveryByte) {
   options.working_directory = dir.path();
   const RunResult r = e2e::run_program(
       "/bin/bash",
-      {"-c", "exec \"$0\" h.txt f.txt <(printf 'a\\tb\\r\\nc\\td\\r\\n') V", KAVRILE7_PATH},
+      {"-c", "exec " + e2e::shell_command_for(KAVRILE7_PATH) +
+                 " h.txt f.txt <(printf 'a\\tb\\r\\nc\\td\\r\\n') V"},
       options);
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.stdout_bytes, "a\tb\r\nc\td\r\n");

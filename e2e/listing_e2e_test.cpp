@@ -143,6 +143,8 @@ TEST(ListingTest, PlainOutputWithEveryDelimiterCode) {
 TEST(ListingTest, StaleWorkFileIsReplaced) {
   for (const mode_t permissions : {0644, 0444}) {
     SCOPED_TRACE(permissions);
+    // Windows keeps a read-only file; the fault matrix has that case.
+    if (permissions == 0444 && e2e::testing_windows_programs()) continue;
     TempDir dir;
     dir.write("h.txt", "T 30 t\n");
     dir.write("f.txt", "A C 2 1\n");
@@ -157,6 +159,9 @@ TEST(ListingTest, StaleWorkFileIsReplaced) {
 }
 
 TEST(ListingTest, SymbolicLinkAtTheWorkFileNameIsNeverFollowed) {
+  if (e2e::testing_windows_programs()) {
+    GTEST_SKIP() << "Wine shows a Unix symbolic link as the file it points to";
+  }
   TempDir dir;
   dir.write("h.txt", "T 30 t\n");
   dir.write("f.txt", "A C 2 1\n");

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <iconv.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,6 +39,27 @@ std::vector<std::string> launch_words(const std::string& word) {
   return words;
 }
 
+// The bytes of a code page 932 argument as UTF-8, which Wine decodes the Unix arguments
+// from; an argument that is not code page 932 text stays as it is.
+std::string utf8_from_cp932(const std::string& bytes) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; })) {
+    return bytes;
+  }
+  const iconv_t cd = ::iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return bytes;
+  std::string in = bytes;
+  std::string out(bytes.size() * 4, '\0');
+  char* in_p = in.data();
+  char* out_p = out.data();
+  std::size_t in_left = in.size();
+  std::size_t out_left = out.size();
+  const std::size_t done = ::iconv(cd, &in_p, &in_left, &out_p, &out_left);
+  ::iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1)) return bytes;
+  out.resize(out.size() - out_left);
+  return out;
+}
+
 }  // namespace
 
 bool testing_windows_programs() {
@@ -65,7 +87,9 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   std::vector<std::string> arg_strings;
   for (const std::string& word : launch_words(program)) arg_strings.push_back(word);
   for (const std::string& arg : args) {
-    for (const std::string& word : launch_words(arg)) arg_strings.push_back(word);
+    for (const std::string& word : launch_words(arg)) {
+      arg_strings.push_back(testing_windows_programs() ? utf8_from_cp932(word) : word);
+    }
   }
   std::vector<char*> argv;
   for (auto& s : arg_strings) argv.push_back(s.data());
@@ -152,6 +176,16 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     result.signal = WTERMSIG(status);
   }
   return result;
+}
+
+std::string shell_command_for(const std::string& program) {
+  std::string command;
+  for (const std::string& word : launch_words(program)) {
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    command += (command.empty() ? "" : " ") + quoted + "'";
+  }
+  return command;
 }
 
 TempDir::TempDir() {

@@ -46,8 +46,14 @@ inline constexpr unsigned kNobodyId = 65534;
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
 
-// True when the tests run the Windows programs (KAV_E2E_PROGRAMS is set).
+// True when the tests run the Windows programs (KAV_E2E_PROGRAMS is set). Arguments
+// then go to them as UTF-8, which Wine decodes them from: code page 932 arguments reach
+// the programs as the same text.
 bool testing_windows_programs();
+
+// The words that start program in a shell command line, each quoted: the program, or the
+// launcher and the Windows program (see run_program).
+std::string shell_command_for(const std::string& program);
 
 // A fresh directory under TMPDIR, removed with everything in it when the object goes.
 class TempDir {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "formatter/work_file.h"
-#include "sjis/native_text.h"
+#include "sjis/native.h"
 
 namespace kavrile7 {
 namespace {
@@ -48,10 +48,8 @@ Look clear_name(const std::wstring& name, const std::vector<sjis::FileIdentity>&
                     (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
                    info.nNumberOfLinks == 1;
   if (removable) {
-    const sjis::FileIdentity found{
-        info.dwVolumeSerialNumber,
-        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-    removable = std::find(own_files.begin(), own_files.end(), found) == own_files.end();
+    const std::optional<sjis::FileIdentity> found = sjis::regular_file_of_handle(handle);
+    removable = found && std::find(own_files.begin(), own_files.end(), *found) == own_files.end();
   }
   if (removable) {
     // A read-only file refuses this, and stays.

@@ -10,11 +10,15 @@
 namespace sjis {
 
 // Which regular file a name or an open file stands for (on POSIX its device and inode
-// number): two names, descriptors or links with equal identities are one file.
+// number, on Windows its volume serial number and file id): two names, descriptors or
+// links with equal identities are one file. A volume of 0 is one that the system did not
+// tell, and matches any.
 struct FileIdentity {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
-  bool operator==(const FileIdentity&) const = default;
+  friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
+    return a.index == b.index && (a.volume == b.volume || a.volume == 0 || b.volume == 0);
+  }
 };
 
 // The identity of the regular file at path, following symbolic links; none when nothing

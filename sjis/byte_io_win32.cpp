@@ -9,27 +9,9 @@
 #include <climits>
 
 #include "sjis/byte_io.h"
-#include "sjis/native_text.h"
+#include "sjis/native.h"
 
 namespace sjis {
-namespace {
-
-// A regular file: a disk file that is not a directory. Devices (NUL, CON) and pipes are
-// not.
-std::optional<FileIdentity> regular_file_of(HANDLE handle) {
-  if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK) {
-    return std::nullopt;
-  }
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return std::nullopt;
-  }
-  return FileIdentity{info.dwVolumeSerialNumber,
-                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-}
-
-}  // namespace
 
 std::optional<FileIdentity> regular_file_at(const std::string& path) {
   const HANDLE handle = ::CreateFileW(
@@ -37,13 +19,13 @@ std::optional<FileIdentity> regular_file_at(const std::string& path) {
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  const std::optional<FileIdentity> identity = regular_file_of(handle);
+  const std::optional<FileIdentity> identity = regular_file_of_handle(handle);
   ::CloseHandle(handle);
   return identity;
 }
 
 std::optional<FileIdentity> regular_file_open_at(int fd) {
-  return regular_file_of(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+  return regular_file_of_handle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
 }
 
 std::ptrdiff_t FdSource::read(char* buf, std::size_t n) {

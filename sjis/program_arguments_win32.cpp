@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "sjis/native_text.h"
+#include "sjis/native.h"
 #include "sjis/program_arguments.h"
 
 namespace sjis {

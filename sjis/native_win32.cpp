@@ -1,0 +1,64 @@
+// FileIdInfo comes with Windows 8.
+#define _WIN32_WINNT 0x0A000002
+
+#include "sjis/native.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace sjis {
+namespace {
+
+constexpr UINT kCodePage932 = 932;
+
+}  // namespace
+
+std::optional<FileIdentity> regular_file_of_handle(void* handle) {
+  if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK) {
+    return std::nullopt;
+  }
+  FILE_STANDARD_INFO standard;
+  if (!::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) ||
+      standard.Directory) {
+    return std::nullopt;
+  }
+  FILE_ID_INFO id;
+  if (::GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::memcpy(&low, id.FileId.Identifier, sizeof low);
+    std::memcpy(&high, id.FileId.Identifier + sizeof low, sizeof high);
+    // NTFS ids fit the low half; the fold keeps ReFS ids apart as well.
+    return FileIdentity{id.VolumeSerialNumber, low ^ high};
+  }
+  BY_HANDLE_FILE_INFORMATION info;  // before Windows 8
+  if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::wstring wide_from_cp932(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int length = static_cast<int>(bytes.size());
+  const int wide = ::MultiByteToWideChar(kCodePage932, 0, bytes.data(), length, nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(wide > 0 ? wide : 0), L'\0');
+  if (wide > 0) ::MultiByteToWideChar(kCodePage932, 0, bytes.data(), length, out.data(), wide);
+  return out;
+}
+
+std::string cp932_from_wide(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const DWORD flags = WC_NO_BEST_FIT_CHARS;
+  const int narrow =
+      ::WideCharToMultiByte(kCodePage932, flags, text.data(), length, nullptr, 0, "?", nullptr);
+  std::string out(static_cast<std::size_t>(narrow > 0 ? narrow : 0), '\0');
+  if (narrow > 0) {
+    ::WideCharToMultiByte(kCodePage932, flags, text.data(), length, out.data(), narrow, "?",
+                          nullptr);
+  }
+  return out;
+}
+
+}  // namespace sjis
