@@ -136,4 +136,23 @@ TEST(Kavzuno7Test, FailedWriteGivesStatus1) {
   }
 }
 
+// A text file with a Japanese name, typed as code page 932 text: the file of that name
+// opens, on Linux by those bytes, on Windows by the same text in UTF-16 whatever the ANSI
+// code page (Wine keeps Unix names in UTF-8).
+TEST(Kavzuno7Test, FileWithAJapaneseNameOpens) {
+  const std::string typed = "\x8C\xDA\x8B\x71.txt";   // 顧客.txt in code page 932
+  const std::string utf8 = "\xE9\xA1\xA7\xE5\xAE\xA2.txt";  // and in UTF-8
+  TempDir dir;
+  dir.write(e2e::testing_windows_programs() ? utf8 : typed, "a  b\n");
+  RunOptions options;
+  options.working_directory = dir.path();
+  const RunResult found = kavzuno7({"3", "t", typed}, options);
+  EXPECT_EQ(found.exit_status, 0);
+  EXPECT_EQ(found.stdout_bytes, "a\x81\x40" "b\r\n");
+  // A name that is not there is named in the message exactly as typed.
+  const RunResult missing = kavzuno7({"3", "t", "\x8C\xDA" + typed}, options);
+  EXPECT_EQ(missing.exit_status, 1);
+  EXPECT_EQ(missing.stdout_bytes, "\x8C\xDA" + typed + kNotFound);
+}
+
 }  // namespace
