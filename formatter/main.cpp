@@ -1,7 +1,8 @@
 #include "formatter/command_line.h"
-#include "sjis/byte_io.h"
+#include "sjis/code_page.h"
+#include "sjis/terminal_output.h"
 
 int main(int argc, char** argv) {
-  sjis::FdSink standard_output(1);
-  return kavrile7::run(argc, argv, standard_output);
+  const auto out = sjis::open_standard_output(sjis::code_page_from_environment());
+  return kavrile7::run(argc, argv, *out);
 }

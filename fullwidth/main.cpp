@@ -1,7 +1,8 @@
 #include "fullwidth/converter.h"
-#include "sjis/byte_io.h"
+#include "sjis/code_page.h"
+#include "sjis/terminal_output.h"
 
 int main(int argc, char** argv) {
-  sjis::FdSink standard_output(1);
-  return fullwidth::run(argc, argv, standard_output);
+  const auto out = sjis::open_standard_output(sjis::code_page_from_environment());
+  return fullwidth::run(argc, argv, *out);
 }
