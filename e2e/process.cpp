@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,26 @@
 extern char** environ;
 
 namespace e2e {
+namespace {
+
+// A pseudo-terminal in raw mode: fds[0] its master, where the test reads, and fds[1] its
+// slave, the child's standard output.
+void open_raw_terminal(int fds[2]) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    throw std::runtime_error("posix_openpt failed");
+  }
+  const char* name = ::ptsname(master);
+  const int slave = name == nullptr ? -1 : ::open(name, O_RDWR | O_NOCTTY);
+  struct termios mode {};
+  if (slave < 0 || ::tcgetattr(slave, &mode) != 0) throw std::runtime_error("pty slave failed");
+  ::cfmakeraw(&mode);
+  if (::tcsetattr(slave, TCSANOW, &mode) != 0) throw std::runtime_error("cfmakeraw failed");
+  fds[0] = master;
+  fds[1] = slave;
+}
+
+}  // namespace
 
 namespace {
 
@@ -69,9 +90,14 @@ bool testing_windows_programs() {
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
+  // The read and write ends of the capture: a pipe, or a pseudo-terminal.
   int pipe_fds[2] = {-1, -1};
   const bool capture = options.stdout_path.empty() && !options.close_stdout;
-  if (capture && ::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  if (capture && options.stdout_terminal) {
+    open_raw_terminal(pipe_fds);
+  } else if (capture && ::pipe(pipe_fds) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
 
   // Everything the child needs is prepared before fork.
   std::vector<std::string> env_strings;
@@ -158,7 +184,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
           break;
         }
       } else if (got == 0 || errno != EINTR) {
-        break;
+        break;  // a pseudo-terminal's master reads EIO once the child has closed its side
       }
     }
     ::close(pipe_fds[0]);

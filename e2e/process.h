@@ -21,6 +21,7 @@ struct RunOptions {
   std::string working_directory;               // empty: the test's own
   std::map<std::string, std::string> env;      // added to (or replacing in) the environment
   std::string stdout_path;                     // empty: capture; otherwise open this for writing
+  bool stdout_terminal = false;                // capture from a pseudo-terminal, not a pipe
   bool close_stdout = false;                   // start the child with standard output closed
   long long file_size_limit = -1;              // >= 0: RLIMIT_FSIZE of the child, SIGXFSZ ignored
   bool close_stdin = false;                    // start the child with standard input closed
@@ -39,10 +40,13 @@ struct RunOptions {
 inline constexpr unsigned kNobodyId = 65534;
 
 // Runs program with args (not counting argv[0]) and waits for it. Standard input is
-// /dev/null; standard error is inherited. program is searched in PATH when it has no
-// slash. When KAV_E2E_PROGRAMS names a directory of Windows programs, program or any
-// argument that is a path to Kavrile7 or Kavzuno7 stands for the .exe of that name there,
-// started through the command in KAV_E2E_LAUNCHER (wine).
+// /dev/null; standard error is inherited. A captured standard output is a pipe, or with
+// stdout_terminal a pseudo-terminal in raw mode: every byte arrives as written (no LF
+// made CR LF), and the child sees a terminal (it is not its controlling terminal).
+// program is searched in PATH when it has no slash. When KAV_E2E_PROGRAMS names a
+// directory of Windows programs, program or any argument that is a path to Kavrile7 or
+// Kavzuno7 stands for the .exe of that name there, started through the command in
+// KAV_E2E_LAUNCHER (wine).
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
 

@@ -1,9 +1,10 @@
 #include "fullwidth/converter.h"
-#include "sjis/byte_io.h"
+#include "sjis/code_page.h"
 #include "sjis/program_arguments.h"
+#include "sjis/terminal_output.h"
 
 int main(int argc, char** argv) {
   const sjis::ProgramArguments args(argc, argv);
-  sjis::FdSink standard_output(1);
-  return fullwidth::run(args.count(), args.values(), standard_output);
+  const auto out = sjis::open_standard_output(sjis::code_page_from_environment());
+  return fullwidth::run(args.count(), args.values(), *out);
 }

@@ -1,0 +1,141 @@
+// End-to-end tests of standard output on a terminal: on a pseudo-terminal whose locale is
+// UTF-8 the programs show their text in UTF-8; under any other locale, and in files and
+// pipes whatever the locale, they write the code page 932 bytes.
+
+#include <iconv.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/process.h"
+
+namespace {
+
+using e2e::RunOptions;
+using e2e::RunResult;
+using e2e::TempDir;
+
+// The start of each usage text in UTF-8: an empty line, then " ◆使い方  Kavrile7 " and
+// so on.
+const std::string kUsageStart = "\r\n \xE2\x97\x86\xE4\xBD\xBF\xE3\x81\x84\xE6\x96\xB9  ";
+
+struct Program {
+  const char* path;
+  const char* name;
+  const char* usage_fixture;
+};
+
+const Program kPrograms[] = {
+    {KAVRILE7_PATH, "Kavrile7", "/formatter/usage.txt"},
+    {KAVZUNO7_PATH, "Kavzuno7", "/converter/usage.txt"},
+};
+
+// The usage text as the program writes it: code page 932 with CR LF line ends.
+std::string usage_bytes(const Program& program) {
+  const std::string fixture = e2e::read_file(std::string(FIXTURE_DIR) + program.usage_fixture);
+  EXPECT_FALSE(fixture.empty()) << "missing fixture " << program.usage_fixture;
+  std::string bytes;
+  for (std::size_t i = 0; i < fixture.size(); ++i) {
+    if (fixture[i] == '\n' && (i == 0 || fixture[i - 1] != '\r')) bytes += '\r';
+    bytes += fixture[i];
+  }
+  return bytes;
+}
+
+// The C library's own conversion of code page 932 to UTF-8, as a terminal should show it.
+std::string to_utf8(const std::string& cp932) {
+  const iconv_t cd = ::iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    ADD_FAILURE() << "iconv has no CP932";
+    return "";
+  }
+  std::string utf8(cp932.size() * 3, '\0');
+  char* in = const_cast<char*>(cp932.data());
+  std::size_t in_left = cp932.size();
+  char* out = utf8.data();
+  std::size_t out_left = utf8.size();
+  if (::iconv(cd, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1)) {
+    ADD_FAILURE() << "not code page 932 text, errno " << errno;
+  }
+  ::iconv_close(cd);
+  utf8.resize(utf8.size() - out_left);
+  return utf8;
+}
+
+// Locale settings of the environment; an empty value counts as not set.
+using Locale = std::map<std::string, std::string>;
+
+RunOptions on_terminal(const Locale& locale) {
+  RunOptions options;
+  options.stdout_terminal = true;
+  options.env = locale;
+  return options;
+}
+
+TEST(TerminalTest, UsageOnATerminalFollowsTheLocale) {
+  const struct {
+    const char* what;
+    Locale locale;
+    bool utf8;
+  } cases[] = {
+      {"LANG", {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"LC_CTYPE", ""}}, true},
+      {"LC_ALL", {{"LANG", "C"}, {"LC_ALL", "C.UTF-8"}, {"LC_CTYPE", "C"}}, true},
+      {"LC_CTYPE", {{"LANG", "C"}, {"LC_ALL", ""}, {"LC_CTYPE", "C.UTF-8"}}, true},
+      {"LC_ALL=C over a UTF-8 LANG", {{"LANG", "C.UTF-8"}, {"LC_ALL", "C"}}, false},
+      {"no locale set", {{"LANG", ""}, {"LC_ALL", ""}, {"LC_CTYPE", ""}}, false},
+      {"a locale that is not installed", {{"LC_ALL", "xx_XX.UTF-8"}}, false},
+  };
+  for (const Program& program : kPrograms) {
+    const std::string raw = usage_bytes(program);
+    const std::string utf8 = to_utf8(raw);
+    const std::string start = kUsageStart + program.name + " ";
+    ASSERT_EQ(utf8.substr(0, start.size()), start);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << program.name << ", " << c.what);
+      const RunResult r = e2e::run_program(program.path, {}, on_terminal(c.locale));
+      EXPECT_EQ(r.exit_status, 255);
+      EXPECT_EQ(r.stdout_bytes, c.utf8 ? utf8 : raw);
+    }
+  }
+}
+
+TEST(TerminalTest, FilesAndPipesGetTheBytesWhateverTheLocale) {
+  for (const Program& program : kPrograms) {
+    const std::string raw = usage_bytes(program);
+    for (const bool to_file : {false, true}) {
+      SCOPED_TRACE(testing::Message() << program.name << (to_file ? " to a file" : " to a pipe"));
+      TempDir dir;
+      RunOptions options;
+      options.env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+      if (to_file) options.stdout_path = dir.file("out.txt");
+      const RunResult r = e2e::run_program(program.path, {}, options);
+      EXPECT_EQ(r.exit_status, 255);
+      EXPECT_EQ(to_file ? dir.read("out.txt") : r.stdout_bytes, raw);
+    }
+  }
+}
+
+// A text longer than the programs' 64 KiB output buffer, one half-width letter and then
+// full-width characters only, so that the first buffer ends with a lead byte and the
+// second begins with its trail byte.
+TEST(TerminalTest, ACharacterCutByTheOutputBufferShowsWhole) {
+  std::string text = "a";
+  for (int i = 0; i < 40000; ++i) text += "\x82\xA0";  // あ
+  text += "\r\n";
+  TempDir dir;
+  dir.write("text.txt", text);
+  const std::vector<std::string> args = {"3", "t", dir.file("text.txt")};
+  const RunResult through_pipe = e2e::run_program(KAVZUNO7_PATH, args);
+  ASSERT_EQ(through_pipe.exit_status, 0);
+  ASSERT_EQ(through_pipe.stdout_bytes, text);
+  const RunResult on_pty =
+      e2e::run_program(KAVZUNO7_PATH, args, on_terminal({{"LC_ALL", "C.UTF-8"}}));
+  EXPECT_EQ(on_pty.exit_status, 0);
+  EXPECT_EQ(on_pty.stdout_bytes, to_utf8(text));
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "sjis/terminal_output.h"
+
+#include <utility>
+
+#include "sjis/sjis_scanner.h"
+
+namespace sjis {
+
+TerminalSink::TerminalSink(const CodePage& code_page, std::unique_ptr<Transcoder> transcoder)
+    : code_page_(code_page), transcoder_(std::move(transcoder)) {}
+
+TerminalSink::~TerminalSink() {
+  if (inside_) transcoder_->convert(std::string_view(&held_, 1));
+}
+
+bool TerminalSink::write(const char* data, std::size_t n) {
+  if (n == 0) return true;
+  bool inside = inside_;
+  for (std::size_t i = 0; i < n; ++i) {
+    inside = inside_after(code_page_, inside, static_cast<unsigned char>(data[i]));
+  }
+  // The bytes of this write that are converted now: all but a last byte left open.
+  const std::size_t now = inside ? n - 1 : n;
+  std::string_view bytes(data, now);
+  if (inside_) {
+    joined_.assign(1, held_);
+    joined_.append(data, now);
+    bytes = joined_;
+  }
+  inside_ = inside;
+  held_ = data[n - 1];
+  if (bytes.empty() || transcoder_->convert(bytes)) return true;
+  // After a failed write nothing more reaches the terminal, a held byte included.
+  inside_ = false;
+  return false;
+}
+
+}  // namespace sjis
