@@ -69,6 +69,19 @@ std::string to_utf8(const std::string& cp932) {
 // Locale settings of the environment; an empty value counts as not set.
 using Locale = std::map<std::string, std::string>;
 
+// What a program showed on the terminal. Wine's console hides the cursor around every
+// write of the Windows programs (ESC [?25l ... ESC [?25h); that is Wine's, not theirs.
+std::string shown(const RunResult& r) {
+  std::string text = r.stdout_bytes;
+  if (!e2e::testing_windows_programs()) return text;
+  for (const std::string sequence : {"\x1B[?25l", "\x1B[?25h"}) {
+    for (std::size_t at; (at = text.find(sequence)) != std::string::npos;) {
+      text.erase(at, sequence.size());
+    }
+  }
+  return text;
+}
+
 RunOptions on_terminal(const Locale& locale) {
   RunOptions options;
   options.stdout_terminal = true;
@@ -96,9 +109,12 @@ TEST(TerminalTest, UsageOnATerminalFollowsTheLocale) {
     ASSERT_EQ(utf8.substr(0, start.size()), start);
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << program.name << ", " << c.what);
+      // A Windows program writes UTF-16 to its console; on a terminal that is not UTF-8,
+      // Wine's console, not the program, decides the bytes (it shows "?").
+      if (!c.utf8 && e2e::testing_windows_programs()) continue;
       const RunResult r = e2e::run_program(program.path, {}, on_terminal(c.locale));
       EXPECT_EQ(r.exit_status, 255);
-      EXPECT_EQ(r.stdout_bytes, c.utf8 ? utf8 : raw);
+      EXPECT_EQ(shown(r), c.utf8 ? utf8 : raw);
     }
   }
 }
@@ -123,6 +139,10 @@ TEST(TerminalTest, FilesAndPipesGetTheBytesWhateverTheLocale) {
 // full-width characters only, so that the first buffer ends with a lead byte and the
 // second begins with its trail byte.
 TEST(TerminalTest, ACharacterCutByTheOutputBufferShowsWhole) {
+  if (e2e::testing_windows_programs()) {
+    GTEST_SKIP() << "Wine's console breaks a long line at its width (the unit tests cover the "
+                    "cut character)";
+  }
   std::string text = "a";
   for (int i = 0; i < 40000; ++i) text += "\x82\xA0";  // あ
   text += "\r\n";
@@ -135,7 +155,7 @@ TEST(TerminalTest, ACharacterCutByTheOutputBufferShowsWhole) {
   const RunResult on_pty =
       e2e::run_program(KAVZUNO7_PATH, args, on_terminal({{"LC_ALL", "C.UTF-8"}}));
   EXPECT_EQ(on_pty.exit_status, 0);
-  EXPECT_EQ(on_pty.stdout_bytes, to_utf8(text));
+  EXPECT_EQ(shown(on_pty), to_utf8(text));
 }
 
 }  // namespace
