@@ -12,6 +12,9 @@ namespace e2e::fault_matrix {
 inline const std::string kWorkFile = "$$$kv7.$$$";
 inline const std::string kBar = "\x84\xA0";                      // │
 inline const std::string kTotal = "(\x91\x8D\x8C\x8F\x90\x94:";  // (総件数:
+// " が見つかりません｡" and the line end, after the path of an input file that cannot be read.
+inline const std::string kNotFound =
+    " \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\xA1\r\n";
 
 inline RunResult kavrile7(const TempDir& dir, const std::string& mode, RunOptions options = {}) {
   options.working_directory = dir.path();

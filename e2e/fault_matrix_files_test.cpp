@@ -232,7 +232,7 @@ TEST(FaultMatrixTest, InputFilesThatVanishAfterTheCheck) {
        },
        0, "a\r\nb\r\n"},
       {"format file removed", [](const TempDir& d) { ::unlink(d.file("f.txt").c_str()); }, 1,
-       "f.txt \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\xA1\r\n"},
+       "f.txt" + kNotFound},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -378,8 +378,7 @@ TEST(FaultMatrixTest, DataFileThatCannotBeReadGetsItsMessage) {
     options.working_directory = dir.path();
     const RunResult r = e2e::run_program(KAVRILE7_PATH, {"h.txt", "f.txt", path, mode}, options);
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.stdout_bytes,
-              path + " \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\xA1\r\n");
+    EXPECT_EQ(r.stdout_bytes, path + kNotFound);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"d.txt", "f.txt", "h.txt"}));
   }
 }
