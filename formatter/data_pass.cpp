@@ -1,6 +1,7 @@
 #include "formatter/data_pass.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -8,6 +9,10 @@
 #include <vector>
 
 #include "sjis/sjis_scanner.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kavrile7 {
 namespace {
@@ -87,6 +92,84 @@ std::optional<FastFlags> make_fast_flags(const HeadingSpec& heading, const sjis:
   return f;
 }
 
+#if defined(__SSE2__)
+// What the block loop needs to classify sixteen bytes at once. It tracks the same bit as
+// the fast loop, but only where it matters (at special bytes and at block ends), from two
+// byte sets: lead bytes, and trail bytes that are no lead bytes ("trail-only"). That is
+// exact when every lead byte is also a trail byte: inside a character the next lead byte
+// completes it and outside it opens one, so each lead byte flips the bit; a trail-only
+// byte leaves the scanner outside whatever came before; every other byte keeps the bit.
+// Over a run of bytes the bit is then the parity of the lead bytes after the last
+// trail-only byte (or, without one, the bit before the run flipped by that parity).
+//
+// Byte sets are ranges tested with signed compares on the byte with its top bit flipped:
+// b lies in [first, last] when (b ^ 80) > below and (b ^ 80) < above. An unused range has
+// below = 127, which no byte exceeds.
+struct SignedRange {
+  std::int8_t below = 127;
+  std::int8_t above = -128;
+};
+struct BlockSets {
+  std::array<SignedRange, 2> lead;
+  std::array<SignedRange, 3> trail_only;
+  std::array<unsigned char, 4> specials{};  // unused places repeat the first
+};
+
+// The ranges of the byte values whose set bits satisfy want(); none when there are more
+// than N, or one touches 00 or FF (its bounds would not fit a signed byte).
+template <std::size_t N, typename Want>
+std::optional<std::array<SignedRange, N>> ranges_of(const sjis::CodePage& cp, Want want) {
+  std::array<SignedRange, N> ranges{};
+  std::size_t count = 0;
+  for (int b = 0; b < 256;) {
+    if (!want(cp.sets[b])) {
+      ++b;
+      continue;
+    }
+    int last = b;
+    while (last + 1 < 256 && want(cp.sets[last + 1])) ++last;
+    if (count == N || b == 0 || last == 255) return std::nullopt;
+    ranges[count].below = static_cast<std::int8_t>(static_cast<std::int8_t>(b ^ 0x80) - 1);
+    ranges[count].above = static_cast<std::int8_t>(static_cast<std::int8_t>(last ^ 0x80) + 1);
+    ++count;
+    b = last + 1;
+  }
+  return ranges;
+}
+
+std::optional<BlockSets> make_block_sets(const FastFlags& fast, const sjis::CodePage& cp) {
+  for (int b = 0; b < 256; ++b) {
+    if ((cp.sets[b] & sjis::kLead) && !(cp.sets[b] & sjis::kTrail)) return std::nullopt;
+  }
+  const auto lead = ranges_of<2>(cp, [](std::uint8_t s) { return (s & sjis::kLead) != 0; });
+  const auto trail_only = ranges_of<3>(
+      cp, [](std::uint8_t s) { return (s & sjis::kTrail) && !(s & sjis::kLead); });
+  if (!lead || !trail_only) return std::nullopt;
+  BlockSets sets;
+  sets.lead = *lead;
+  sets.trail_only = *trail_only;
+  std::size_t count = 0;
+  for (int b = 0; b < 256; ++b) {
+    if (fast.flags[b] & kSpecial) sets.specials[count++] = static_cast<unsigned char>(b);
+  }
+  for (std::size_t i = count; i < sets.specials.size(); ++i) sets.specials[i] = sets.specials[0];
+  return sets;
+}
+
+// Whether a character is open after the bytes of a block in places from to to - 1,
+// given whether one was open before them; lead and trail_only hold a bit per place.
+inline bool inside_after_places(unsigned lead, unsigned trail_only, int from, int to,
+                                bool inside) {
+  const unsigned span = ((1u << to) - 1) & ~((1u << from) - 1);
+  const unsigned trail = trail_only & span;
+  if (trail != 0) {
+    const int last = std::bit_width(trail) - 1;
+    return (std::popcount(lead & span & ~((2u << last) - 1)) & 1) != 0;
+  }
+  return inside != ((std::popcount(lead & span) & 1) != 0);
+}
+#endif  // __SSE2__
+
 // The line being split: kept field texts side by side in one buffer, and where each
 // column's text lies in it.
 class LineSplitter {
@@ -105,7 +188,7 @@ class LineSplitter {
         ++j;
       }
     }
-    open_field();
+    open_field(0);
   }
 
   // Takes the bytes of one chunk; returns false when the record limit ended the pass.
@@ -117,6 +200,14 @@ class LineSplitter {
   bool take_fast(std::string_view chunk, const FastFlags& fast, unsigned char delimiter,
                  sjis::ByteWriter& work);
 
+#if defined(__SSE2__)
+  // The same as take_fast(), sixteen bytes at a time: every byte of the line is copied
+  // to the line's text, the kept fields are marked in it, and only special bytes are
+  // looked at one by one.
+  bool take_blocks(std::string_view chunk, const BlockSets& sets, const FastFlags& fast,
+                   unsigned char delimiter, sjis::ByteWriter& work);
+#endif
+
   // The input ended: a last line without LF is a line like any other.
   void finish(sjis::ByteWriter& work) {
     if (line_started_) end_line(work);
@@ -127,12 +218,14 @@ class LineSplitter {
   bool inside = false;     // the fast loop's scanner state
 
  private:
-  void open_field() {
+  // Opens the next field, whose text begins at start.
+  void open_field(std::size_t start) {
     kept_ = field_ < kMaxItems && keep_[field_] && closed_ < column_count_;
-    if (kept_) start_[column_of_output_[closed_]] = length_;
+    if (kept_) start_[column_of_output_[closed_]] = start;
   }
 
-  void close_field() {
+  // Ends the open field at length_; the next one begins at next_start.
+  void close_field(std::size_t next_start) {
     if (field_ >= kMaxItems) return;  // delimiters after the 100th field are ignored
     if (kept_) {
       const int c = column_of_output_[closed_];
@@ -142,11 +235,15 @@ class LineSplitter {
       ++closed_;
     }
     ++field_;
-    open_field();
+    open_field(next_start);
   }
 
-  // Returns false when the line exceeds the record limit.
-  bool end_line(sjis::ByteWriter& work);
+  // Writes the line's record; the next line's text begins at next_start. Returns false
+  // when the line exceeds the record limit.
+  bool end_line(sjis::ByteWriter& work, std::size_t next_start = 0);
+
+  // Moves the open line's text to the start of the buffer.
+  void move_line_to_front();
 
   const int column_count_;
   const std::optional<std::int32_t> limit_;
@@ -154,6 +251,7 @@ class LineSplitter {
   std::array<int, kMaxItems> column_of_output_{};
   std::string text_;         // grows to the longest line; only length_ bytes are used
   std::size_t length_ = 0;
+  std::size_t line_begin_ = 0;  // where the open line's text begins
   std::vector<std::size_t> start_;
   std::vector<std::size_t> end_;
   std::vector<bool> reached_;
@@ -190,7 +288,7 @@ bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
     switch (a) {
       case kDelimiter:
         line_started_ = true;
-        close_field();
+        close_field(length_);
         break;
       case kDrop:
         line_started_ = true;
@@ -278,7 +376,7 @@ bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
       } else if (was_inside) {
         if (kept_) base[length_++] = static_cast<char>(b);  // part of a character: data
       } else if (b == delimiter) {
-        close_field();
+        close_field(length_);
       }  // else a double quote in quote mode: dropped
     }
     started = line_started_;
@@ -291,7 +389,106 @@ bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
   return true;
 }
 
-bool LineSplitter::end_line(sjis::ByteWriter& work) {
+#if defined(__SSE2__)
+bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
+                               const FastFlags& fast, unsigned char delimiter,
+                               sjis::ByteWriter& work) {
+  move_line_to_front();
+  // Every byte goes to text_[i + shift], i its place in the chunk, 16 at a time (the
+  // last store of a chunk may reach 15 bytes past its end). A dropped double quote moves
+  // the rest back by one.
+  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
+  char* const base = text_.data();
+  const auto* const src = reinterpret_cast<const unsigned char*>(chunk.data());
+  const std::size_t n = chunk.size();
+  std::size_t shift = length_;  // text_[i + shift] for chunk byte i (only ever decreases)
+  std::size_t i = 0;
+  bool in = inside;
+  bool started = line_started_;
+
+  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+  auto range = [](const SignedRange& r) {
+    return std::pair{_mm_set1_epi8(static_cast<char>(r.below)),
+                     _mm_set1_epi8(static_cast<char>(r.above))};
+  };
+  const auto [lead0_below, lead0_above] = range(sets.lead[0]);
+  const auto [lead1_below, lead1_above] = range(sets.lead[1]);
+  const auto [trail0_below, trail0_above] = range(sets.trail_only[0]);
+  const auto [trail1_below, trail1_above] = range(sets.trail_only[1]);
+  const auto [trail2_below, trail2_above] = range(sets.trail_only[2]);
+  const __m128i special0 = _mm_set1_epi8(static_cast<char>(sets.specials[0]));
+  const __m128i special1 = _mm_set1_epi8(static_cast<char>(sets.specials[1]));
+  const __m128i special2 = _mm_set1_epi8(static_cast<char>(sets.specials[2]));
+  const __m128i special3 = _mm_set1_epi8(static_cast<char>(sets.specials[3]));
+  auto in_range = [](__m128i s, __m128i below, __m128i above) {
+    return _mm_and_si128(_mm_cmpgt_epi8(s, below), _mm_cmplt_epi8(s, above));
+  };
+
+  for (; n - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(base + i + shift), v);
+    const __m128i specials =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, special0), _mm_cmpeq_epi8(v, special1)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, special2), _mm_cmpeq_epi8(v, special3)));
+    const __m128i s = _mm_xor_si128(v, flip);
+    const auto lead = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        in_range(s, lead0_below, lead0_above), in_range(s, lead1_below, lead1_above))));
+    const auto trail_only = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(in_range(s, trail0_below, trail0_above),
+                                  in_range(s, trail1_below, trail1_above)),
+                     in_range(s, trail2_below, trail2_above))));
+    auto special = static_cast<unsigned>(_mm_movemask_epi8(specials));
+    if (special == 0) {
+      in = inside_after_places(lead, trail_only, 0, 16, in);
+      started = true;
+      continue;
+    }
+    int from = 0;  // places before it are accounted for in `in`
+    int last = -1;  // place of the last special byte taken
+    while (special != 0) {
+      const int k = std::countr_zero(special);
+      special &= special - 1;
+      in = inside_after_places(lead, trail_only, from, k, in);
+      from = k;  // the special byte's own effect on `in` comes with the next span
+      if (k > last + 1) started = true;  // data bytes since the last special byte
+      last = k;
+      const unsigned char b = src[i + k];
+      const std::size_t at = i + k + shift;
+      if (b == '\n') {
+        length_ = at;
+        line_started_ = started;
+        if (!end_line(work, at + 1)) {
+          inside = in;
+          return false;
+        }
+        started = false;
+        continue;
+      }
+      started = true;
+      if (b == static_cast<unsigned char>(kFieldTerminator)) {
+        base[at] = kEscapedVerticalTab;
+      } else if (in) {
+        // part of a character: data, already in place
+      } else if (b == delimiter) {
+        length_ = at;
+        close_field(at + 1);
+      } else {
+        // A double quote in quote mode: dropped, the rest of the block moves back.
+        --shift;
+        std::memmove(base + at, src + i + k + 1, static_cast<std::size_t>(15 - k));
+      }
+    }
+    in = inside_after_places(lead, trail_only, from, 16, in);
+    if (last < 15) started = true;
+  }
+  length_ = i + shift;
+  line_started_ = started;
+  inside = in;
+  return take_fast(chunk.substr(i), fast, delimiter, work);
+}
+#endif
+
+bool LineSplitter::end_line(sjis::ByteWriter& work, std::size_t next_start) {
   ++lines_;
   if (limit_ && *limit_ < lines_) return false;
   if (line_started_) {
@@ -305,21 +502,50 @@ bool LineSplitter::end_line(sjis::ByteWriter& work) {
       reached_[c] = true;
       if (c > highest) highest = c;
     }
+    // The record goes to the work file's buffer in one piece.
+    std::size_t size = static_cast<std::size_t>(highest) + 2;  // terminators and LF
     for (int c = 0; c <= highest; ++c) {
-      if (reached_[c]) work.write(std::string_view(text_.data() + start_[c], end_[c] - start_[c]));
-      work.put(kFieldTerminator);
+      if (reached_[c]) size += end_[c] - start_[c];
     }
-    work.put('\n');
+    const char* const text = text_.data();
+    if (char* out = work.claim(size)) {
+      for (int c = 0; c <= highest; ++c) {
+        if (reached_[c]) {
+          std::memcpy(out, text + start_[c], end_[c] - start_[c]);
+          out += end_[c] - start_[c];
+        }
+        *out++ = kFieldTerminator;
+      }
+      *out = '\n';
+    } else {
+      for (int c = 0; c <= highest; ++c) {
+        if (reached_[c]) work.write(std::string_view(text + start_[c], end_[c] - start_[c]));
+        work.put(kFieldTerminator);
+      }
+      work.put('\n');
+    }
     ++records_;
   }
-  length_ = 0;
+  length_ = next_start;
+  line_begin_ = next_start;
   std::fill(reached_.begin(), reached_.end(), false);
   field_ = 0;
   closed_ = 0;
   highest_ = -1;
   line_started_ = false;
-  open_field();
+  open_field(next_start);
   return true;
+}
+
+void LineSplitter::move_line_to_front() {
+  const std::size_t by = line_begin_;
+  if (by == 0) return;
+  std::memmove(text_.data(), text_.data() + by, length_ - by);
+  // Places of columns not reached on this line are stale and never read; they wrap.
+  for (std::size_t& s : start_) s -= by;
+  for (std::size_t& e : end_) e -= by;
+  length_ -= by;
+  line_begin_ = 0;
 }
 
 }  // namespace
@@ -331,14 +557,27 @@ sjis::Outcome<std::int64_t> run_data_pass(sjis::ByteReader& data, const HeadingS
   const ActionTable actions = make_actions(heading);
   const auto& next = code_page.next_state[1];  // control marking on, never reset
   const std::optional<FastFlags> fast =
-      loop == DataPassLoop::Fastest ? make_fast_flags(heading, code_page) : std::nullopt;
+      loop != DataPassLoop::Classifier ? make_fast_flags(heading, code_page) : std::nullopt;
+#if defined(__SSE2__)
+  const std::optional<BlockSets> blocks =
+      fast && loop == DataPassLoop::Fastest ? make_block_sets(*fast, code_page) : std::nullopt;
+#endif
   LineSplitter splitter(heading, layout);
   bool limit_reached = false;
   // A work file that cannot be written ends the pass at once; the flush below reports it.
   for (std::string_view chunk; !work.failed() && !(chunk = data.peek_chunk()).empty();) {
     data.skip(chunk.size());
-    const bool more = fast ? splitter.take_fast(chunk, *fast, heading.delimiter, work)
-                           : splitter.take(chunk, actions, next, work);
+    bool more;
+#if defined(__SSE2__)
+    if (blocks) {
+      more = splitter.take_blocks(chunk, *blocks, *fast, heading.delimiter, work);
+    } else
+#endif
+    if (fast) {
+      more = splitter.take_fast(chunk, *fast, heading.delimiter, work);
+    } else {
+      more = splitter.take(chunk, actions, next, work);
+    }
     if (!more) {
       limit_reached = true;
       break;
