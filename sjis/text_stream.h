@@ -97,6 +97,8 @@ class ByteWriter {
   // has failed. The destructor does not flush: the caller decides and sees the result.
   bool flush();
   bool failed() const { return failed_; }
+  bool text_mode() const { return text_; }
+  std::size_t buffer_size() const { return capacity_; }
 
  private:
   void put_raw(char c) {
