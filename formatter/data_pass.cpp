@@ -179,7 +179,7 @@ class LineSplitter {
         limit_(heading.record_limit),
         start_(static_cast<std::size_t>(layout.column_count)),
         end_(static_cast<std::size_t>(layout.column_count)),
-        reached_(static_cast<std::size_t>(layout.column_count), false) {
+        reached_(static_cast<std::size_t>(layout.column_count), 0) {
     int j = 0;
     for (int k = 0; k < kMaxItems; ++k) {
       if (k < layout.item_count && layout.item_is_output[k]) {
@@ -230,7 +230,7 @@ class LineSplitter {
     if (kept_) {
       const int c = column_of_output_[closed_];
       end_[c] = length_;
-      reached_[c] = true;
+      reached_[c] = 1;
       if (c > highest_) highest_ = c;
       ++closed_;
     }
@@ -241,6 +241,9 @@ class LineSplitter {
   // Writes the line's record; the next line's text begins at next_start. Returns false
   // when the line exceeds the record limit.
   bool end_line(sjis::ByteWriter& work, std::size_t next_start = 0);
+
+  // Writes the columns 0 to highest of the line and its LF to the work file.
+  void write_record(int highest, sjis::ByteWriter& work);
 
   // Moves the open line's text to the start of the buffer.
   void move_line_to_front();
@@ -254,7 +257,7 @@ class LineSplitter {
   std::size_t line_begin_ = 0;  // where the open line's text begins
   std::vector<std::size_t> start_;
   std::vector<std::size_t> end_;
-  std::vector<bool> reached_;
+  std::vector<char> reached_;  // whether each column received a field on this line
   int field_ = 0;    // position of the open field, 0 to 100
   int closed_ = 0;   // output fields ended by a delimiter
   int highest_ = -1; // highest column that received a field
@@ -268,8 +271,9 @@ bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
                         const std::array<std::array<std::uint8_t, 256>, sjis::kScannerStates>& next,
                         sjis::ByteWriter& work) {
   // Room for the whole chunk, so that data bytes go in without a check each: every input
-  // byte adds at most one byte to the line's text.
-  if (text_.size() < length_ + chunk.size()) text_.resize(length_ + chunk.size());
+  // byte adds at most one byte to the line's text. The 16 more let end_line() copy
+  // fields 16 bytes at a time.
+  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
   char* const base = text_.data();
   char* out = base + length_;
   std::uint8_t st = state;
@@ -313,7 +317,7 @@ bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
 
 bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
                              unsigned char delimiter, sjis::ByteWriter& work) {
-  if (text_.size() < length_ + chunk.size()) text_.resize(length_ + chunk.size());
+  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
   char* const base = text_.data();
   char* out = base + length_;
   bool in = inside;
@@ -491,50 +495,71 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
 bool LineSplitter::end_line(sjis::ByteWriter& work, std::size_t next_start) {
   ++lines_;
   if (limit_ && *limit_ < lines_) return false;
+  int highest = highest_;
   if (line_started_) {
     // The field open at the line end, or the next output field the line did not reach,
     // counts as reached.
-    int highest = highest_;
     if (closed_ < column_count_) {
       const int c = column_of_output_[closed_];
       if (!kept_) start_[c] = length_;
       end_[c] = length_;
-      reached_[c] = true;
+      reached_[c] = 1;
       if (c > highest) highest = c;
     }
-    // The record goes to the work file's buffer in one piece.
-    std::size_t size = static_cast<std::size_t>(highest) + 2;  // terminators and LF
-    for (int c = 0; c <= highest; ++c) {
-      if (reached_[c]) size += end_[c] - start_[c];
-    }
-    const char* const text = text_.data();
-    if (char* out = work.claim(size)) {
-      for (int c = 0; c <= highest; ++c) {
-        if (reached_[c]) {
-          std::memcpy(out, text + start_[c], end_[c] - start_[c]);
-          out += end_[c] - start_[c];
-        }
-        *out++ = kFieldTerminator;
-      }
-      *out = '\n';
-    } else {
-      for (int c = 0; c <= highest; ++c) {
-        if (reached_[c]) work.write(std::string_view(text + start_[c], end_[c] - start_[c]));
-        work.put(kFieldTerminator);
-      }
-      work.put('\n');
-    }
+    write_record(highest, work);
     ++records_;
   }
   length_ = next_start;
   line_begin_ = next_start;
-  std::fill(reached_.begin(), reached_.end(), false);
+  std::fill(reached_.begin(), reached_.begin() + (highest + 1), 0);
   field_ = 0;
   closed_ = 0;
   highest_ = -1;
   line_started_ = false;
   open_field(next_start);
   return true;
+}
+
+void LineSplitter::write_record(int highest, sjis::ByteWriter& work) {
+  // The record goes to the work file's buffer in one piece.
+  std::size_t size = static_cast<std::size_t>(highest) + 2;  // terminators and LF
+  for (int c = 0; c <= highest; ++c) {
+    if (reached_[c]) size += end_[c] - start_[c];
+  }
+  const char* const text = text_.data();
+#if defined(__SSE2__)
+  // Fields are copied 16 bytes at a time: the line's text has 16 bytes to spare after
+  // its end, and so has the claimed room, whose surplus is given back.
+  constexpr std::size_t kSpare = 16;
+#else
+  constexpr std::size_t kSpare = 0;
+#endif
+  char* out = work.claim(size + kSpare);
+  if (out == nullptr) {
+    for (int c = 0; c <= highest; ++c) {
+      if (reached_[c]) work.write(std::string_view(text + start_[c], end_[c] - start_[c]));
+      work.put(kFieldTerminator);
+    }
+    work.put('\n');
+    return;
+  }
+  for (int c = 0; c <= highest; ++c) {
+    if (reached_[c]) {
+      const std::size_t length = end_[c] - start_[c];
+#if defined(__SSE2__)
+      for (std::size_t i = 0; i < length; i += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start_[c] + i)));
+      }
+#else
+      std::memcpy(out, text + start_[c], length);
+#endif
+      out += length;
+    }
+    *out++ = kFieldTerminator;
+  }
+  *out = '\n';
+  work.unclaim(kSpare);
 }
 
 void LineSplitter::move_line_to_front() {
