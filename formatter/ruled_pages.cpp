@@ -38,13 +38,21 @@ class PagePrinter {
         count_(record_count),
         out_(out),
         cells_(static_cast<std::size_t>(setup.layout.column_count)),
-        table_width_(setup.frames.top_rule.size()) {}
+        table_width_(setup.frames.top_rule.size()) {
+    row_size_ = kVerticalBar.size();
+    for (int c = 0; c < setup.layout.column_count; ++c) {
+      row_size_ += kVerticalBar.size() + static_cast<std::size_t>(setup.layout.column_width[c]);
+    }
+    row_size_ += out.text_mode() ? 2 : 1;  // the line end
+  }
 
   void print_record(std::string_view record);
   void finish();
 
  private:
   void print_head();
+  // Prints sub-line sub of the cells, bars and padding included.
+  void print_row(std::size_t sub);
   void print_foot();
   void line(std::string_view text) {
     out_.write(text);
@@ -58,6 +66,7 @@ class PagePrinter {
   std::vector<std::string> cells_;
   std::string unescaped_;  // a column text with data bytes 0B put back
   const std::size_t table_width_;
+  std::size_t row_size_;  // bytes of a record's sub-line, line end included
   std::int64_t records_read_ = 0;
   std::int64_t page_ = 1;
   std::int64_t headed_page_ = 0;
@@ -94,7 +103,21 @@ void PagePrinter::print_record(std::string_view record) {
   }
 
   if (headed_page_ != page_) print_head();
-  for (std::size_t sub = 0; sub < height; ++sub) {
+  for (std::size_t sub = 0; sub < height; ++sub) print_row(sub);
+  line_counter_ += static_cast<std::int64_t>(height);
+
+  if (line_counter_ >= s_.heading.lines_per_page || records_read_ == count_) {
+    print_foot();
+  } else {
+    line(s_.frames.separator);
+    ++line_counter_;
+  }
+}
+
+void PagePrinter::print_row(std::size_t sub) {
+  const int columns = s_.layout.column_count;
+  char* o = out_.claim(row_size_);
+  if (o == nullptr) {  // a buffer smaller than a row
     for (int c = 0; c < columns; ++c) {
       const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
       const std::string& cell = cells_[c];
@@ -106,15 +129,23 @@ void PagePrinter::print_record(std::string_view record) {
     }
     out_.write(kVerticalBar);
     out_.put('\n');
+    return;
   }
-  line_counter_ += static_cast<std::int64_t>(height);
-
-  if (line_counter_ >= s_.heading.lines_per_page || records_read_ == count_) {
-    print_foot();
-  } else {
-    line(s_.frames.separator);
-    ++line_counter_;
+  // The row is built in the output buffer: cells hold no LF, so nothing needs translating
+  // but the line end.
+  for (int c = 0; c < columns; ++c) {
+    const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
+    const std::string& cell = cells_[c];
+    const std::size_t from = std::min(sub * width, cell.size());
+    const std::size_t take = std::min(width, cell.size() - from);
+    o = std::copy(kVerticalBar.begin(), kVerticalBar.end(), o);
+    std::memcpy(o, cell.data() + from, take);
+    std::memset(o + take, ' ', width - take);
+    o += width;
   }
+  o = std::copy(kVerticalBar.begin(), kVerticalBar.end(), o);
+  if (out_.text_mode()) *o++ = '\r';
+  *o = '\n';
 }
 
 void PagePrinter::print_head() {
