@@ -80,6 +80,7 @@ void PagePrinter::print_record(std::string_view record) {
   inside_ = false;  // every record starts outside a character
   std::size_t height = 0;
   std::size_t pos = 0;
+  const bool escapes = record.find(kEscapedVerticalTab) != std::string_view::npos;
   for (int c = 0; c < columns; ++c) {
     std::string_view text;
     if (pos < record.size()) {
@@ -87,7 +88,7 @@ void PagePrinter::print_record(std::string_view record) {
       if (stop == std::string_view::npos) stop = record.size();
       text = record.substr(pos, stop - pos);
       pos = stop + 1;
-      if (text.find(kEscapedVerticalTab) != std::string_view::npos) {
+      if (escapes && text.find(kEscapedVerticalTab) != std::string_view::npos) {
         unescaped_.assign(text);
         for (char& ch : unescaped_) {
           if (ch == kEscapedVerticalTab) ch = kFieldTerminator;
@@ -198,6 +199,14 @@ void protect_wrap_points(std::string_view text, int width, const sjis::CodePage&
   char* o = out.data() + start;
   // Position within the current sub-line of the next byte placed, counting from 1.
   std::size_t column = start % w + 1;
+  // A text that ends before the sub-line's last place goes in whole: no byte of it can
+  // land there.
+  if (column - 1 + text.size() < w) {
+    if (!text.empty()) std::memcpy(o, text.data(), text.size());
+    out.resize(start + text.size());
+    inside = sjis::inside_after_text(code_page, inside, text);
+    return;
+  }
   auto advance = [w](std::size_t c, std::size_t n) { return (c - 1 + n) % w + 1; };
   const char* p = text.data();
   const char* const end = p + text.size();
