@@ -199,56 +199,30 @@ void protect_wrap_points(std::string_view text, int width, const sjis::CodePage&
   char* o = out.data() + start;
   // Position within the current sub-line of the next byte placed, counting from 1.
   std::size_t column = start % w + 1;
-  // A text that ends before the sub-line's last place goes in whole: no byte of it can
-  // land there.
-  if (column - 1 + text.size() < w) {
-    if (!text.empty()) std::memcpy(o, text.data(), text.size());
-    out.resize(start + text.size());
-    inside = sjis::inside_after_text(code_page, inside, text);
-    return;
-  }
-  auto advance = [w](std::size_t c, std::size_t n) { return (c - 1 + n) % w + 1; };
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
-    if (!inside) {
-      // Bytes below 80 are never lead bytes: outside a character they need no space.
-      if (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        if ((word & 0x8080808080808080ULL) == 0) {
-          std::memcpy(o, p, 8);
-          o += 8;
-          p += 8;
-          column = advance(column, 8);
-          continue;
-        }
-      }
-      // A whole double-byte character: moved when its first byte would end a sub-line.
-      if (end - p >= 2 && sjis::is_whole_character(code_page, static_cast<unsigned char>(p[0]),
-                                                   static_cast<unsigned char>(p[1]))) {
-        if (column == w) {
-          *o++ = ' ';
-          column = 1;
-        }
-        o[0] = p[0];
-        o[1] = p[1];
-        o += 2;
-        p += 2;
-        column = advance(column, 2);
-        continue;
-      }
-    }
-    // One byte. It is classed Lead exactly when it leaves a character open: a lead byte
-    // outside one, or a byte that cannot complete the one that is open.
+    // The bytes up to the sub-line's last place go in whole: no space goes before them.
+    const std::size_t room = w - column;
+    const auto left = static_cast<std::size_t>(end - p);
+    const std::size_t take = std::min(room, left);
+    std::memcpy(o, p, take);
+    inside = sjis::inside_after_text(code_page, inside, std::string_view(p, take));
+    o += take;
+    p += take;
+    if (take == left) break;
+    // The byte on the last place. One classed Lead (it leaves a character open) moves
+    // to the next sub-line, after a space.
     const auto b = static_cast<unsigned char>(*p++);
     inside = sjis::inside_after(code_page, inside, b);
-    if (inside && column == w) {
+    if (inside) {
       *o++ = ' ';
+      *o++ = static_cast<char>(b);
+      column = w == 1 ? 1 : 2;
+    } else {
+      *o++ = static_cast<char>(b);
       column = 1;
     }
-    *o++ = static_cast<char>(b);
-    column = advance(column, 1);
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
 }
