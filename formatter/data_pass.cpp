@@ -93,80 +93,24 @@ std::optional<FastFlags> make_fast_flags(const HeadingSpec& heading, const sjis:
 }
 
 #if defined(__SSE2__)
-// What the block loop needs to classify sixteen bytes at once. It tracks the same bit as
-// the fast loop, but only where it matters (at special bytes and at block ends), from two
-// byte sets: lead bytes, and trail bytes that are no lead bytes ("trail-only"). That is
-// exact when every lead byte is also a trail byte: inside a character the next lead byte
-// completes it and outside it opens one, so each lead byte flips the bit; a trail-only
-// byte leaves the scanner outside whatever came before; every other byte keeps the bit.
-// Over a run of bytes the bit is then the parity of the lead bytes after the last
-// trail-only byte (or, without one, the bit before the run flipped by that parity).
-//
-// Byte sets are ranges tested with signed compares on the byte with its top bit flipped:
-// b lies in [first, last] when (b ^ 80) > below and (b ^ 80) < above. An unused range has
-// below = 127, which no byte exceeds.
-struct SignedRange {
-  std::int8_t below = 127;
-  std::int8_t above = -128;
-};
+// The special bytes of the block loop, each tested in sixteen bytes at once; unused
+// places repeat the first. The loop does not classify the bytes between special bytes:
+// whether a character is open matters only before a delimiter or double quote, and it
+// reads that back from there (sjis::inside_after_text), which needs every lead byte of the
+// code page to be a trail byte.
 struct BlockSets {
-  std::array<SignedRange, 2> lead;
-  std::array<SignedRange, 3> trail_only;
-  std::array<unsigned char, 4> specials{};  // unused places repeat the first
+  std::array<unsigned char, 4> specials{};
 };
-
-// The ranges of the byte values whose set bits satisfy want(); none when there are more
-// than N, or one touches 00 or FF (its bounds would not fit a signed byte).
-template <std::size_t N, typename Want>
-std::optional<std::array<SignedRange, N>> ranges_of(const sjis::CodePage& cp, Want want) {
-  std::array<SignedRange, N> ranges{};
-  std::size_t count = 0;
-  for (int b = 0; b < 256;) {
-    if (!want(cp.sets[b])) {
-      ++b;
-      continue;
-    }
-    int last = b;
-    while (last + 1 < 256 && want(cp.sets[last + 1])) ++last;
-    if (count == N || b == 0 || last == 255) return std::nullopt;
-    ranges[count].below = static_cast<std::int8_t>(static_cast<std::int8_t>(b ^ 0x80) - 1);
-    ranges[count].above = static_cast<std::int8_t>(static_cast<std::int8_t>(last ^ 0x80) + 1);
-    ++count;
-    b = last + 1;
-  }
-  return ranges;
-}
 
 std::optional<BlockSets> make_block_sets(const FastFlags& fast, const sjis::CodePage& cp) {
-  for (int b = 0; b < 256; ++b) {
-    if ((cp.sets[b] & sjis::kLead) && !(cp.sets[b] & sjis::kTrail)) return std::nullopt;
-  }
-  const auto lead = ranges_of<2>(cp, [](std::uint8_t s) { return (s & sjis::kLead) != 0; });
-  const auto trail_only = ranges_of<3>(
-      cp, [](std::uint8_t s) { return (s & sjis::kTrail) && !(s & sjis::kLead); });
-  if (!lead || !trail_only) return std::nullopt;
+  if (!cp.leads_are_trails) return std::nullopt;
   BlockSets sets;
-  sets.lead = *lead;
-  sets.trail_only = *trail_only;
   std::size_t count = 0;
   for (int b = 0; b < 256; ++b) {
     if (fast.flags[b] & kSpecial) sets.specials[count++] = static_cast<unsigned char>(b);
   }
   for (std::size_t i = count; i < sets.specials.size(); ++i) sets.specials[i] = sets.specials[0];
   return sets;
-}
-
-// Whether a character is open after the bytes of a block in places from to to - 1,
-// given whether one was open before them; lead and trail_only hold a bit per place.
-inline bool inside_after_places(unsigned lead, unsigned trail_only, int from, int to,
-                                bool inside) {
-  const unsigned span = ((1u << to) - 1) & ~((1u << from) - 1);
-  const unsigned trail = trail_only & span;
-  if (trail != 0) {
-    const int last = std::bit_width(trail) - 1;
-    return (std::popcount(lead & span & ~((2u << last) - 1)) & 1) != 0;
-  }
-  return inside != ((std::popcount(lead & span) & 1) != 0);
 }
 #endif  // __SSE2__
 
@@ -204,7 +148,8 @@ class LineSplitter {
   // The same as take_fast(), sixteen bytes at a time: every byte of the line is copied
   // to the line's text, the kept fields are marked in it, and only special bytes are
   // looked at one by one.
-  bool take_blocks(std::string_view chunk, const BlockSets& sets, const FastFlags& fast,
+  bool take_blocks(std::string_view chunk, const BlockSets& sets,
+                   const sjis::CodePage& code_page, const FastFlags& fast,
                    unsigned char delimiter, sjis::ByteWriter& work);
 #endif
 
@@ -395,8 +340,8 @@ bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
 
 #if defined(__SSE2__)
 bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
-                               const FastFlags& fast, unsigned char delimiter,
-                               sjis::ByteWriter& work) {
+                               const sjis::CodePage& code_page, const FastFlags& fast,
+                               unsigned char delimiter, sjis::ByteWriter& work) {
   move_line_to_front();
   // Every byte goes to text_[i + shift], i its place in the chunk, 16 at a time (the
   // last store of a chunk may reach 15 bytes past its end). A dropped double quote moves
@@ -407,53 +352,32 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
   const std::size_t n = chunk.size();
   std::size_t shift = length_;  // text_[i + shift] for chunk byte i (only ever decreases)
   std::size_t i = 0;
-  bool in = inside;
+  bool in = inside;       // whether a character is open before chunk byte known
+  std::size_t known = 0;
   bool started = line_started_;
-
-  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-  auto range = [](const SignedRange& r) {
-    return std::pair{_mm_set1_epi8(static_cast<char>(r.below)),
-                     _mm_set1_epi8(static_cast<char>(r.above))};
+  auto inside_before = [&](std::size_t place) {
+    return sjis::inside_after_text(
+        code_page, in, std::string_view(chunk.data() + known, place - known));
   };
-  const auto [lead0_below, lead0_above] = range(sets.lead[0]);
-  const auto [lead1_below, lead1_above] = range(sets.lead[1]);
-  const auto [trail0_below, trail0_above] = range(sets.trail_only[0]);
-  const auto [trail1_below, trail1_above] = range(sets.trail_only[1]);
-  const auto [trail2_below, trail2_above] = range(sets.trail_only[2]);
+
   const __m128i special0 = _mm_set1_epi8(static_cast<char>(sets.specials[0]));
   const __m128i special1 = _mm_set1_epi8(static_cast<char>(sets.specials[1]));
   const __m128i special2 = _mm_set1_epi8(static_cast<char>(sets.specials[2]));
   const __m128i special3 = _mm_set1_epi8(static_cast<char>(sets.specials[3]));
-  auto in_range = [](__m128i s, __m128i below, __m128i above) {
-    return _mm_and_si128(_mm_cmpgt_epi8(s, below), _mm_cmplt_epi8(s, above));
-  };
-
   for (; n - i >= 16; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(base + i + shift), v);
-    const __m128i specials =
+    auto special = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, special0), _mm_cmpeq_epi8(v, special1)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, special2), _mm_cmpeq_epi8(v, special3)));
-    const __m128i s = _mm_xor_si128(v, flip);
-    const auto lead = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-        in_range(s, lead0_below, lead0_above), in_range(s, lead1_below, lead1_above))));
-    const auto trail_only = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(in_range(s, trail0_below, trail0_above),
-                                  in_range(s, trail1_below, trail1_above)),
-                     in_range(s, trail2_below, trail2_above))));
-    auto special = static_cast<unsigned>(_mm_movemask_epi8(specials));
+                     _mm_or_si128(_mm_cmpeq_epi8(v, special2), _mm_cmpeq_epi8(v, special3)))));
     if (special == 0) {
-      in = inside_after_places(lead, trail_only, 0, 16, in);
       started = true;
       continue;
     }
-    int from = 0;  // places before it are accounted for in `in`
     int last = -1;  // place of the last special byte taken
     while (special != 0) {
       const int k = std::countr_zero(special);
       special &= special - 1;
-      in = inside_after_places(lead, trail_only, from, k, in);
-      from = k;  // the special byte's own effect on `in` comes with the next span
       if (k > last + 1) started = true;  // data bytes since the last special byte
       last = k;
       const unsigned char b = src[i + k];
@@ -462,7 +386,7 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
         length_ = at;
         line_started_ = started;
         if (!end_line(work, at + 1)) {
-          inside = in;
+          inside = inside_before(i + k);
           return false;
         }
         started = false;
@@ -471,7 +395,12 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
       started = true;
       if (b == static_cast<unsigned char>(kFieldTerminator)) {
         base[at] = kEscapedVerticalTab;
-      } else if (in) {
+        continue;
+      }
+      const bool was_inside = inside_before(i + k);
+      in = sjis::inside_after(code_page, was_inside, b);
+      known = i + k + 1;
+      if (was_inside) {
         // part of a character: data, already in place
       } else if (b == delimiter) {
         length_ = at;
@@ -482,12 +411,11 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
         std::memmove(base + at, src + i + k + 1, static_cast<std::size_t>(15 - k));
       }
     }
-    in = inside_after_places(lead, trail_only, from, 16, in);
     if (last < 15) started = true;
   }
   length_ = i + shift;
   line_started_ = started;
-  inside = in;
+  inside = inside_before(i);
   return take_fast(chunk.substr(i), fast, delimiter, work);
 }
 #endif
@@ -595,7 +523,7 @@ sjis::Outcome<std::int64_t> run_data_pass(sjis::ByteReader& data, const HeadingS
     bool more;
 #if defined(__SSE2__)
     if (blocks) {
-      more = splitter.take_blocks(chunk, *blocks, *fast, heading.delimiter, work);
+      more = splitter.take_blocks(chunk, *blocks, code_page, *fast, heading.delimiter, work);
     } else
 #endif
     if (fast) {
