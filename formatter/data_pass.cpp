@@ -449,20 +449,19 @@ bool LineSplitter::end_line(sjis::ByteWriter& work, std::size_t next_start) {
 }
 
 void LineSplitter::write_record(int highest, sjis::ByteWriter& work) {
-  // The record goes to the work file's buffer in one piece.
-  std::size_t size = static_cast<std::size_t>(highest) + 2;  // terminators and LF
-  for (int c = 0; c <= highest; ++c) {
-    if (reached_[c]) size += end_[c] - start_[c];
-  }
+  // The record goes to the work file's buffer in one piece. Its fields are parts of the
+  // line's text, which bounds their length; the room not used is given back.
+  const std::size_t most = length_ - line_begin_ + static_cast<std::size_t>(highest) + 2;
   const char* const text = text_.data();
 #if defined(__SSE2__)
   // Fields are copied 16 bytes at a time: the line's text has 16 bytes to spare after
-  // its end, and so has the claimed room, whose surplus is given back.
+  // its end, and so has the claimed room.
   constexpr std::size_t kSpare = 16;
 #else
   constexpr std::size_t kSpare = 0;
 #endif
-  char* out = work.claim(size + kSpare);
+  char* const room = work.claim(most + kSpare);
+  char* out = room;
   if (out == nullptr) {
     for (int c = 0; c <= highest; ++c) {
       if (reached_[c]) work.write(std::string_view(text + start_[c], end_[c] - start_[c]));
@@ -486,8 +485,8 @@ void LineSplitter::write_record(int highest, sjis::ByteWriter& work) {
     }
     *out++ = kFieldTerminator;
   }
-  *out = '\n';
-  work.unclaim(kSpare);
+  *out++ = '\n';
+  work.unclaim(static_cast<std::size_t>(room + most + kSpare - out));
 }
 
 void LineSplitter::move_line_to_front() {
