@@ -354,6 +354,9 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
   std::size_t i = 0;
   bool in = inside;       // whether a character is open before chunk byte known
   std::size_t known = 0;
+  // Whether a byte from 80 up lies between known and the block. Without one, no lead
+  // byte came (none is below 80), so a character is open exactly when one was at known.
+  bool high_seen = false;
   bool started = line_started_;
   auto inside_before = [&](std::size_t place) {
     return sjis::inside_after_text(
@@ -370,10 +373,13 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
     auto special = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, special0), _mm_cmpeq_epi8(v, special1)),
                      _mm_or_si128(_mm_cmpeq_epi8(v, special2), _mm_cmpeq_epi8(v, special3)))));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
     if (special == 0) {
       started = true;
+      high_seen = high_seen || high != 0;
       continue;
     }
+    int from = 0;   // place of known in this block, or 0 when it lies before the block
     int last = -1;  // place of the last special byte taken
     while (special != 0) {
       const int k = std::countr_zero(special);
@@ -397,9 +403,12 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
         base[at] = kEscapedVerticalTab;
         continue;
       }
-      const bool was_inside = inside_before(i + k);
+      const bool plain = !in && !high_seen && ((high & ((1u << k) - 1)) >> from) == 0;
+      const bool was_inside = plain ? false : inside_before(i + k);
       in = sjis::inside_after(code_page, was_inside, b);
       known = i + k + 1;
+      from = k + 1;
+      high_seen = false;
       if (was_inside) {
         // part of a character: data, already in place
       } else if (b == delimiter) {
@@ -412,6 +421,7 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
       }
     }
     if (last < 15) started = true;
+    high_seen = high_seen || (high >> from) != 0;
   }
   length_ = i + shift;
   line_started_ = started;

@@ -170,32 +170,35 @@ TEST(DataPassTest, FastLoopMatchesTheClassifier) {
 // of ordinary bytes, under every code page, after a character that is open or not.
 TEST(DataPassTest, BlockLoopMatchesTheClassifierAtEveryPlace) {
   const ColumnLayout layout = make_layout({{2}, {0}, {1}, {3}});
-  const std::string run = "abcdefgh ijklmnop\x01qrstuvwx";
+  // Letters close any open character; digits, spaces and LF leave it as it is.
+  const std::string runs[] = {"abcdefgh ijklmnop\x01qrstuvwx", "0123456789 012\n456789 01234"};
   const std::string inserts[] = {"\n",   "\t",     ",",        "\x0B",   "\"",       "\x81",
                                  "\xA0", "\x80",   "\xFD",     "\x81\t", "\x81\x81", "\xE0\"",
                                  "\x82\xA0", "\x83\x7C", "\nx\n", "\n\n"};
   const std::string before[] = {"", "\x81", "\x93\x63", "\xB1"};
-  for (int code_page : {932, 936, 949, 950, 1252}) {
-    for (int delimiter : {0x09, 0x2C, 0x7C, 0xB1}) {
-      for (bool quote_mode : {false, true}) {
-        const HeadingSpec h = heading(static_cast<unsigned char>(delimiter), quote_mode);
-        for (const std::string& lead_in : before) {
-          for (const std::string& insert : inserts) {
-            for (std::size_t at = 0; at <= run.size(); ++at) {
-              std::string data = lead_in + run + run;
-              data.insert(lead_in.size() + at, insert);
-              data += "\t" + run + "\n" + run;
-              SCOPED_TRACE(testing::Message()
-                           << "code page " << code_page << " delimiter " << delimiter << " quote "
-                           << quote_mode << " insert at " << at);
-              const PassResult reference =
-                  run_pass(data, h, layout, sjis::kStreamBufferSize, DataPassLoop::Classifier,
-                           code_page);
-              for (std::size_t buffer : {std::size_t{23}, sjis::kStreamBufferSize}) {
-                const PassResult fast =
-                    run_pass(data, h, layout, buffer, DataPassLoop::Fastest, code_page);
-                ASSERT_EQ(fast.work, reference.work) << "buffer " << buffer;
-                ASSERT_EQ(fast.records, reference.records);
+  for (const std::string& run : runs) {
+    for (int code_page : {932, 936, 949, 950, 1252}) {
+      for (int delimiter : {0x09, 0x2C, 0x7C, 0xB1}) {
+        for (bool quote_mode : {false, true}) {
+          const HeadingSpec h = heading(static_cast<unsigned char>(delimiter), quote_mode);
+          for (const std::string& lead_in : before) {
+            for (const std::string& insert : inserts) {
+              for (std::size_t at = 0; at <= run.size(); ++at) {
+                std::string data = lead_in + run + run;
+                data.insert(lead_in.size() + at, insert);
+                data += "\t" + run + "\n" + run;
+                SCOPED_TRACE(testing::Message()
+                             << "code page " << code_page << " delimiter " << delimiter << " quote "
+                             << quote_mode << " insert at " << at);
+                const PassResult reference =
+                    run_pass(data, h, layout, sjis::kStreamBufferSize, DataPassLoop::Classifier,
+                             code_page);
+                for (std::size_t buffer : {std::size_t{23}, sjis::kStreamBufferSize}) {
+                  const PassResult fast =
+                      run_pass(data, h, layout, buffer, DataPassLoop::Fastest, code_page);
+                  ASSERT_EQ(fast.work, reference.work) << "buffer " << buffer;
+                  ASSERT_EQ(fast.records, reference.records);
+                }
               }
             }
           }
