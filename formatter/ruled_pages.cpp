@@ -9,26 +9,32 @@
 #include "formatter/data_pass.h"
 #include "sjis/sjis_scanner.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+#include <bit>
+#endif
+
 namespace kavrile7 {
 namespace {
 
 constexpr std::string_view kVerticalBar = "\x84\xA0";  // │
 constexpr char kFormFeed = '\x0C';
 
-// Reads one record (up to and including its LF) into line. A last record without LF,
-// which the data pass never writes, is taken as it stands. Returns false at the end.
-bool read_record(sjis::ByteReader& work, std::string& line) {
-  line.clear();
-  for (std::string_view chunk; !(chunk = work.peek_chunk()).empty();) {
-    const void* lf = std::memchr(chunk.data(), '\n', chunk.size());
-    const std::size_t take =
-        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - chunk.data()) + 1
-           : chunk.size();
-    line.append(chunk.data(), take);
-    work.skip(take);
-    if (lf) return true;
+// The place of the first field terminator in record from pos on, or record.size().
+std::size_t find_terminator(std::string_view record, std::size_t pos) {
+  const char* const data = record.data();
+  const std::size_t size = record.size();
+#if defined(__SSE2__)
+  const __m128i terminator = _mm_set1_epi8(kFieldTerminator);
+  for (; size - pos >= 16; pos += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, terminator)));
+    if (hits != 0) return pos + static_cast<std::size_t>(std::countr_zero(hits));
   }
-  return !line.empty();
+#endif
+  while (pos < size && data[pos] != kFieldTerminator) ++pos;
+  return pos;
 }
 
 class PagePrinter {
@@ -84,8 +90,7 @@ void PagePrinter::print_record(std::string_view record) {
   for (int c = 0; c < columns; ++c) {
     std::string_view text;
     if (pos < record.size()) {
-      std::size_t stop = record.find(kFieldTerminator, pos);
-      if (stop == std::string_view::npos) stop = record.size();
+      const std::size_t stop = find_terminator(record, pos);
       text = record.substr(pos, stop - pos);
       pos = stop + 1;
       if (escapes && text.find(kEscapedVerticalTab) != std::string_view::npos) {
@@ -230,13 +235,37 @@ void protect_wrap_points(std::string_view text, int width, const sjis::CodePage&
 bool write_ruled_pages(const PageSetup& setup, std::int64_t record_count, sjis::ByteReader& work,
                        sjis::ByteWriter& out) {
   PagePrinter printer(setup, record_count, out);
-  std::string record;
+  // Records are printed where they lie in the reader's buffer; only one that a buffer
+  // boundary cuts is put together in carry. A last record without LF, which the data pass
+  // never writes, is taken as it stands.
+  std::string carry;
+  bool carrying = false;
   // A listing that cannot be written is not rendered to its end.
-  while (!out.failed() && read_record(work, record)) {
-    if (record.back() == '\n') record.pop_back();
-    printer.print_record(record);
+  for (std::string_view chunk; !out.failed() && !(chunk = work.peek_chunk()).empty();) {
+    const char* p = chunk.data();
+    const char* const end = p + chunk.size();
+    while (p < end && !out.failed()) {
+      const auto* lf =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (lf == nullptr) {
+        if (!carrying) carry.clear();
+        carry.append(p, end);
+        carrying = true;
+        break;
+      }
+      if (carrying) {
+        carry.append(p, lf);
+        printer.print_record(carry);
+        carrying = false;
+      } else {
+        printer.print_record(std::string_view(p, static_cast<std::size_t>(lf - p)));
+      }
+      p = lf + 1;
+    }
+    work.skip(chunk.size());
   }
   if (work.error()) return false;
+  if (carrying && !out.failed()) printer.print_record(carry);
   printer.finish();
   return true;
 }
