@@ -68,14 +68,12 @@ inline bool inside_after_text(const CodePage& code_page, bool inside, std::strin
     }
     return inside;
   }
+  // The flip is computed, not branched on: lead and other bytes alternate unpredictably.
   bool flipped = false;
   for (std::size_t i = text.size(); i > 0; --i) {
     const std::uint8_t s = code_page.sets[static_cast<unsigned char>(text[i - 1])];
-    if (s & kLead) {
-      flipped = !flipped;
-    } else if (s & kTrail) {
-      return flipped;
-    }
+    if ((s & (kLead | kTrail)) == kTrail) return flipped;
+    flipped = flipped != ((s & kLead) != 0);
   }
   return inside != flipped;
 }
