@@ -114,8 +114,8 @@ std::optional<BlockSets> make_block_sets(const FastFlags& fast, const sjis::Code
 }
 #endif  // __SSE2__
 
-// The line being split: kept field texts side by side in one buffer, and where each
-// column's text lies in it.
+// The line being split: its text in one buffer (the kept field texts side by side, or,
+// in the block loop, every byte of the line), and where each column's text lies in it.
 class LineSplitter {
  public:
   LineSplitter(const HeadingSpec& heading, const ColumnLayout& layout)
@@ -147,7 +147,7 @@ class LineSplitter {
 #if defined(__SSE2__)
   // The same as take_fast(), sixteen bytes at a time: every byte of the line is copied
   // to the line's text, the kept fields are marked in it, and only special bytes are
-  // looked at one by one.
+  // looked at one by one. Precondition: make_block_sets() gave sets for code_page.
   bool take_blocks(std::string_view chunk, const BlockSets& sets,
                    const sjis::CodePage& code_page, const FastFlags& fast,
                    unsigned char delimiter, sjis::ByteWriter& work);
@@ -197,7 +197,8 @@ class LineSplitter {
   const std::optional<std::int32_t> limit_;
   std::array<bool, kMaxItems + 1> keep_{};
   std::array<int, kMaxItems> column_of_output_{};
-  std::string text_;         // grows to the longest line; only length_ bytes are used
+  std::string text_;  // grows to a chunk and the longest line; bytes from line_begin_ to
+                      // length_ are the open line's
   std::size_t length_ = 0;
   std::size_t line_begin_ = 0;  // where the open line's text begins
   std::vector<std::size_t> start_;

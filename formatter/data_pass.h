@@ -36,9 +36,10 @@ inline constexpr char kEscapedVerticalTab = '\x1A';
 // The pass has three loops that give the same records: one that follows the full byte
 // classifier for every byte; a faster one that tracks only whether a double-byte
 // character is open, used whenever the delimiter allows it; and, where SSE2 is there and
-// every lead byte of the code page is also a trail byte, one that classifies sixteen
-// bytes at once and looks only at the special bytes. Fastest picks the fastest loop that
-// applies, Bytewise the second where it applies. Tests compare them.
+// every lead byte of the code page is also a trail byte, one that finds the special bytes
+// sixteen bytes at a time and reads back whether a character is open only before a
+// delimiter or double quote. Fastest picks the fastest loop that applies, Bytewise the
+// second where it applies. Tests compare them.
 enum class DataPassLoop { Fastest, Bytewise, Classifier };
 sjis::Outcome<std::int64_t> run_data_pass(sjis::ByteReader& data, const HeadingSpec& heading,
                                           const ColumnLayout& layout,
