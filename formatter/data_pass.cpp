@@ -1,6 +1,7 @@
 #include "formatter/data_pass.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -8,6 +9,10 @@
 #include <vector>
 
 #include "sjis/sjis_scanner.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kavrile7 {
 namespace {
@@ -87,8 +92,30 @@ std::optional<FastFlags> make_fast_flags(const HeadingSpec& heading, const sjis:
   return f;
 }
 
-// The line being split: kept field texts side by side in one buffer, and where each
-// column's text lies in it.
+#if defined(__SSE2__)
+// The special bytes of the block loop, each tested in sixteen bytes at once; unused
+// places repeat the first. The loop does not classify the bytes between special bytes:
+// whether a character is open matters only before a delimiter or double quote, and it
+// reads that back from there (sjis::inside_after_text), which needs every lead byte of the
+// code page to be a trail byte.
+struct BlockSets {
+  std::array<unsigned char, 4> specials{};
+};
+
+std::optional<BlockSets> make_block_sets(const FastFlags& fast, const sjis::CodePage& cp) {
+  if (!cp.leads_are_trails) return std::nullopt;
+  BlockSets sets;
+  std::size_t count = 0;
+  for (int b = 0; b < 256; ++b) {
+    if (fast.flags[b] & kSpecial) sets.specials[count++] = static_cast<unsigned char>(b);
+  }
+  for (std::size_t i = count; i < sets.specials.size(); ++i) sets.specials[i] = sets.specials[0];
+  return sets;
+}
+#endif  // __SSE2__
+
+// The line being split: its text in one buffer (the kept field texts side by side, or,
+// in the block loop, every byte of the line), and where each column's text lies in it.
 class LineSplitter {
  public:
   LineSplitter(const HeadingSpec& heading, const ColumnLayout& layout)
@@ -96,7 +123,7 @@ class LineSplitter {
         limit_(heading.record_limit),
         start_(static_cast<std::size_t>(layout.column_count)),
         end_(static_cast<std::size_t>(layout.column_count)),
-        reached_(static_cast<std::size_t>(layout.column_count), false) {
+        reached_(static_cast<std::size_t>(layout.column_count), 0) {
     int j = 0;
     for (int k = 0; k < kMaxItems; ++k) {
       if (k < layout.item_count && layout.item_is_output[k]) {
@@ -105,7 +132,7 @@ class LineSplitter {
         ++j;
       }
     }
-    open_field();
+    open_field(0);
   }
 
   // Takes the bytes of one chunk; returns false when the record limit ended the pass.
@@ -117,6 +144,15 @@ class LineSplitter {
   bool take_fast(std::string_view chunk, const FastFlags& fast, unsigned char delimiter,
                  sjis::ByteWriter& work);
 
+#if defined(__SSE2__)
+  // The same as take_fast(), sixteen bytes at a time: every byte of the line is copied
+  // to the line's text, the kept fields are marked in it, and only special bytes are
+  // looked at one by one. Precondition: make_block_sets() gave sets for code_page.
+  bool take_blocks(std::string_view chunk, const BlockSets& sets,
+                   const sjis::CodePage& code_page, const FastFlags& fast,
+                   unsigned char delimiter, sjis::ByteWriter& work);
+#endif
+
   // The input ended: a last line without LF is a line like any other.
   void finish(sjis::ByteWriter& work) {
     if (line_started_) end_line(work);
@@ -127,36 +163,47 @@ class LineSplitter {
   bool inside = false;     // the fast loop's scanner state
 
  private:
-  void open_field() {
+  // Opens the next field, whose text begins at start.
+  void open_field(std::size_t start) {
     kept_ = field_ < kMaxItems && keep_[field_] && closed_ < column_count_;
-    if (kept_) start_[column_of_output_[closed_]] = length_;
+    if (kept_) start_[column_of_output_[closed_]] = start;
   }
 
-  void close_field() {
+  // Ends the open field at length_; the next one begins at next_start.
+  void close_field(std::size_t next_start) {
     if (field_ >= kMaxItems) return;  // delimiters after the 100th field are ignored
     if (kept_) {
       const int c = column_of_output_[closed_];
       end_[c] = length_;
-      reached_[c] = true;
+      reached_[c] = 1;
       if (c > highest_) highest_ = c;
       ++closed_;
     }
     ++field_;
-    open_field();
+    open_field(next_start);
   }
 
-  // Returns false when the line exceeds the record limit.
-  bool end_line(sjis::ByteWriter& work);
+  // Writes the line's record; the next line's text begins at next_start. Returns false
+  // when the line exceeds the record limit.
+  bool end_line(sjis::ByteWriter& work, std::size_t next_start = 0);
+
+  // Writes the columns 0 to highest of the line and its LF to the work file.
+  void write_record(int highest, sjis::ByteWriter& work);
+
+  // Moves the open line's text to the start of the buffer.
+  void move_line_to_front();
 
   const int column_count_;
   const std::optional<std::int32_t> limit_;
   std::array<bool, kMaxItems + 1> keep_{};
   std::array<int, kMaxItems> column_of_output_{};
-  std::string text_;         // grows to the longest line; only length_ bytes are used
+  std::string text_;  // grows to a chunk and the longest line; bytes from line_begin_ to
+                      // length_ are the open line's
   std::size_t length_ = 0;
+  std::size_t line_begin_ = 0;  // where the open line's text begins
   std::vector<std::size_t> start_;
   std::vector<std::size_t> end_;
-  std::vector<bool> reached_;
+  std::vector<char> reached_;  // whether each column received a field on this line
   int field_ = 0;    // position of the open field, 0 to 100
   int closed_ = 0;   // output fields ended by a delimiter
   int highest_ = -1; // highest column that received a field
@@ -170,8 +217,9 @@ bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
                         const std::array<std::array<std::uint8_t, 256>, sjis::kScannerStates>& next,
                         sjis::ByteWriter& work) {
   // Room for the whole chunk, so that data bytes go in without a check each: every input
-  // byte adds at most one byte to the line's text.
-  if (text_.size() < length_ + chunk.size()) text_.resize(length_ + chunk.size());
+  // byte adds at most one byte to the line's text. The 16 more let end_line() copy
+  // fields 16 bytes at a time.
+  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
   char* const base = text_.data();
   char* out = base + length_;
   std::uint8_t st = state;
@@ -190,7 +238,7 @@ bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
     switch (a) {
       case kDelimiter:
         line_started_ = true;
-        close_field();
+        close_field(length_);
         break;
       case kDrop:
         line_started_ = true;
@@ -215,7 +263,7 @@ bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
 
 bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
                              unsigned char delimiter, sjis::ByteWriter& work) {
-  if (text_.size() < length_ + chunk.size()) text_.resize(length_ + chunk.size());
+  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
   char* const base = text_.data();
   char* out = base + length_;
   bool in = inside;
@@ -278,7 +326,7 @@ bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
       } else if (was_inside) {
         if (kept_) base[length_++] = static_cast<char>(b);  // part of a character: data
       } else if (b == delimiter) {
-        close_field();
+        close_field(length_);
       }  // else a double quote in quote mode: dropped
     }
     started = line_started_;
@@ -291,35 +339,176 @@ bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
   return true;
 }
 
-bool LineSplitter::end_line(sjis::ByteWriter& work) {
+#if defined(__SSE2__)
+bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
+                               const sjis::CodePage& code_page, const FastFlags& fast,
+                               unsigned char delimiter, sjis::ByteWriter& work) {
+  move_line_to_front();
+  // Every byte goes to text_[i + shift], i its place in the chunk, 16 at a time (the
+  // last store of a chunk may reach 15 bytes past its end). A dropped double quote moves
+  // the rest back by one.
+  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
+  char* const base = text_.data();
+  const auto* const src = reinterpret_cast<const unsigned char*>(chunk.data());
+  const std::size_t n = chunk.size();
+  std::size_t shift = length_;  // text_[i + shift] for chunk byte i (only ever decreases)
+  std::size_t i = 0;
+  bool in = inside;       // whether a character is open before chunk byte known
+  std::size_t known = 0;
+  // Whether a byte from 80 up lies between known and the block. Without one, no lead
+  // byte came (none is below 80), so a character is open exactly when one was at known.
+  bool high_seen = false;
+  bool started = line_started_;
+  auto inside_before = [&](std::size_t place) {
+    return sjis::inside_after_text(
+        code_page, in, std::string_view(chunk.data() + known, place - known));
+  };
+
+  const __m128i special0 = _mm_set1_epi8(static_cast<char>(sets.specials[0]));
+  const __m128i special1 = _mm_set1_epi8(static_cast<char>(sets.specials[1]));
+  const __m128i special2 = _mm_set1_epi8(static_cast<char>(sets.specials[2]));
+  const __m128i special3 = _mm_set1_epi8(static_cast<char>(sets.specials[3]));
+  for (; n - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(base + i + shift), v);
+    auto special = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, special0), _mm_cmpeq_epi8(v, special1)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, special2), _mm_cmpeq_epi8(v, special3)))));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (special == 0) {
+      started = true;
+      high_seen = high_seen || high != 0;
+      continue;
+    }
+    int from = 0;   // place of known in this block, or 0 when it lies before the block
+    int last = -1;  // place of the last special byte taken
+    while (special != 0) {
+      const int k = std::countr_zero(special);
+      special &= special - 1;
+      if (k > last + 1) started = true;  // data bytes since the last special byte
+      last = k;
+      const unsigned char b = src[i + k];
+      const std::size_t at = i + k + shift;
+      if (b == '\n') {
+        length_ = at;
+        line_started_ = started;
+        if (!end_line(work, at + 1)) {
+          inside = inside_before(i + k);
+          return false;
+        }
+        started = false;
+        continue;
+      }
+      started = true;
+      if (b == static_cast<unsigned char>(kFieldTerminator)) {
+        base[at] = kEscapedVerticalTab;
+        continue;
+      }
+      const bool plain = !in && !high_seen && ((high & ((1u << k) - 1)) >> from) == 0;
+      const bool was_inside = plain ? false : inside_before(i + k);
+      in = sjis::inside_after(code_page, was_inside, b);
+      known = i + k + 1;
+      from = k + 1;
+      high_seen = false;
+      if (was_inside) {
+        // part of a character: data, already in place
+      } else if (b == delimiter) {
+        length_ = at;
+        close_field(at + 1);
+      } else {
+        // A double quote in quote mode: dropped, the rest of the block moves back.
+        --shift;
+        std::memmove(base + at, src + i + k + 1, static_cast<std::size_t>(15 - k));
+      }
+    }
+    if (last < 15) started = true;
+    high_seen = high_seen || (high >> from) != 0;
+  }
+  length_ = i + shift;
+  line_started_ = started;
+  inside = inside_before(i);
+  return take_fast(chunk.substr(i), fast, delimiter, work);
+}
+#endif
+
+bool LineSplitter::end_line(sjis::ByteWriter& work, std::size_t next_start) {
   ++lines_;
   if (limit_ && *limit_ < lines_) return false;
+  int highest = highest_;
   if (line_started_) {
     // The field open at the line end, or the next output field the line did not reach,
     // counts as reached.
-    int highest = highest_;
     if (closed_ < column_count_) {
       const int c = column_of_output_[closed_];
       if (!kept_) start_[c] = length_;
       end_[c] = length_;
-      reached_[c] = true;
+      reached_[c] = 1;
       if (c > highest) highest = c;
     }
-    for (int c = 0; c <= highest; ++c) {
-      if (reached_[c]) work.write(std::string_view(text_.data() + start_[c], end_[c] - start_[c]));
-      work.put(kFieldTerminator);
-    }
-    work.put('\n');
+    write_record(highest, work);
     ++records_;
   }
-  length_ = 0;
-  std::fill(reached_.begin(), reached_.end(), false);
+  length_ = next_start;
+  line_begin_ = next_start;
+  std::fill(reached_.begin(), reached_.begin() + (highest + 1), 0);
   field_ = 0;
   closed_ = 0;
   highest_ = -1;
   line_started_ = false;
-  open_field();
+  open_field(next_start);
   return true;
+}
+
+void LineSplitter::write_record(int highest, sjis::ByteWriter& work) {
+  // The record goes to the work file's buffer in one piece. Its fields are parts of the
+  // line's text, which bounds their length; the room not used is given back.
+  const std::size_t most = length_ - line_begin_ + static_cast<std::size_t>(highest) + 2;
+  const char* const text = text_.data();
+#if defined(__SSE2__)
+  // Fields are copied 16 bytes at a time: the line's text has 16 bytes to spare after
+  // its end, and so has the claimed room.
+  constexpr std::size_t kSpare = 16;
+#else
+  constexpr std::size_t kSpare = 0;
+#endif
+  char* const room = work.claim(most + kSpare);
+  char* out = room;
+  if (out == nullptr) {
+    for (int c = 0; c <= highest; ++c) {
+      if (reached_[c]) work.write(std::string_view(text + start_[c], end_[c] - start_[c]));
+      work.put(kFieldTerminator);
+    }
+    work.put('\n');
+    return;
+  }
+  for (int c = 0; c <= highest; ++c) {
+    if (reached_[c]) {
+      const std::size_t length = end_[c] - start_[c];
+#if defined(__SSE2__)
+      for (std::size_t i = 0; i < length; i += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start_[c] + i)));
+      }
+#else
+      std::memcpy(out, text + start_[c], length);
+#endif
+      out += length;
+    }
+    *out++ = kFieldTerminator;
+  }
+  *out++ = '\n';
+  work.unclaim(static_cast<std::size_t>(room + most + kSpare - out));
+}
+
+void LineSplitter::move_line_to_front() {
+  const std::size_t by = line_begin_;
+  if (by == 0) return;
+  std::memmove(text_.data(), text_.data() + by, length_ - by);
+  // Places of columns not reached on this line are stale and never read; they wrap.
+  for (std::size_t& s : start_) s -= by;
+  for (std::size_t& e : end_) e -= by;
+  length_ -= by;
+  line_begin_ = 0;
 }
 
 }  // namespace
@@ -331,14 +520,27 @@ sjis::Outcome<std::int64_t> run_data_pass(sjis::ByteReader& data, const HeadingS
   const ActionTable actions = make_actions(heading);
   const auto& next = code_page.next_state[1];  // control marking on, never reset
   const std::optional<FastFlags> fast =
-      loop == DataPassLoop::Fastest ? make_fast_flags(heading, code_page) : std::nullopt;
+      loop != DataPassLoop::Classifier ? make_fast_flags(heading, code_page) : std::nullopt;
+#if defined(__SSE2__)
+  const std::optional<BlockSets> blocks =
+      fast && loop == DataPassLoop::Fastest ? make_block_sets(*fast, code_page) : std::nullopt;
+#endif
   LineSplitter splitter(heading, layout);
   bool limit_reached = false;
   // A work file that cannot be written ends the pass at once; the flush below reports it.
   for (std::string_view chunk; !work.failed() && !(chunk = data.peek_chunk()).empty();) {
     data.skip(chunk.size());
-    const bool more = fast ? splitter.take_fast(chunk, *fast, heading.delimiter, work)
-                           : splitter.take(chunk, actions, next, work);
+    bool more;
+#if defined(__SSE2__)
+    if (blocks) {
+      more = splitter.take_blocks(chunk, *blocks, code_page, *fast, heading.delimiter, work);
+    } else
+#endif
+    if (fast) {
+      more = splitter.take_fast(chunk, *fast, heading.delimiter, work);
+    } else {
+      more = splitter.take(chunk, actions, next, work);
+    }
     if (!more) {
       limit_reached = true;
       break;

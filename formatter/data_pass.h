@@ -33,10 +33,14 @@ inline constexpr char kEscapedVerticalTab = '\x1A';
 // read or the work file cannot be written. The layout must satisfy the format file's
 // checks: columns 0 to column_count - 1 each hold exactly one output item.
 //
-// The pass has two loops that give the same records: one that follows the full byte
-// classifier for every byte, and a faster one that tracks only whether a double-byte
-// character is open, used whenever the delimiter allows it. Tests compare the two.
-enum class DataPassLoop { Fastest, Classifier };
+// The pass has three loops that give the same records: one that follows the full byte
+// classifier for every byte; a faster one that tracks only whether a double-byte
+// character is open, used whenever the delimiter allows it; and, where SSE2 is there and
+// every lead byte of the code page is also a trail byte, one that finds the special bytes
+// sixteen bytes at a time and reads back whether a character is open only before a
+// delimiter or double quote. Fastest picks the fastest loop that applies, Bytewise the
+// second where it applies. Tests compare them.
+enum class DataPassLoop { Fastest, Bytewise, Classifier };
 sjis::Outcome<std::int64_t> run_data_pass(sjis::ByteReader& data, const HeadingSpec& heading,
                                           const ColumnLayout& layout,
                                           const sjis::CodePage& code_page, sjis::ByteWriter& work,

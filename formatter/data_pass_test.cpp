@@ -31,12 +31,13 @@ struct PassResult {
 
 PassResult run_pass(const std::string& data, const HeadingSpec& h, const ColumnLayout& layout,
                     std::size_t buffer = sjis::kStreamBufferSize,
-                    DataPassLoop loop = DataPassLoop::Fastest) {
+                    DataPassLoop loop = DataPassLoop::Fastest, int code_page = 932) {
   sjis::StringSource source(data);
   sjis::ByteReader reader(source, sjis::FileMode::Text, buffer);
   sjis::StringSink sink;
   sjis::ByteWriter work(sink, sjis::FileMode::Binary, buffer);
-  auto count = run_data_pass(reader, h, layout, sjis::code_page_by_number(932), work, loop);
+  auto count =
+      run_data_pass(reader, h, layout, sjis::code_page_by_number(code_page), work, loop);
   PassResult r;
   r.work = sink.bytes();
   if (count.ok()) r.records = count.value();
@@ -122,7 +123,8 @@ TEST(DataPassTest, LinesBecomeRecords) {
        long_field + "\x0B" "b\x0B\n", 1},
   };
   for (const auto& c : cases) {
-    for (DataPassLoop loop : {DataPassLoop::Fastest, DataPassLoop::Classifier}) {
+    for (DataPassLoop loop :
+         {DataPassLoop::Fastest, DataPassLoop::Bytewise, DataPassLoop::Classifier}) {
       for (std::size_t buffer : {std::size_t{3}, std::size_t{7}, sjis::kStreamBufferSize}) {
         SCOPED_TRACE(testing::Message() << c.what << ", buffer " << buffer << ", loop "
                                         << static_cast<int>(loop));
@@ -150,10 +152,56 @@ TEST(DataPassTest, FastLoopMatchesTheClassifier) {
                                         << " round " << round);
         const HeadingSpec h = heading(static_cast<unsigned char>(delimiter), quote_mode);
         const PassResult reference = run_pass(data, h, layout, 5, DataPassLoop::Classifier);
-        for (std::size_t buffer : {std::size_t{5}, std::size_t{64}, sjis::kStreamBufferSize}) {
-          const PassResult fast = run_pass(data, h, layout, buffer, DataPassLoop::Fastest);
-          ASSERT_EQ(fast.work, reference.work) << "buffer " << buffer;
-          ASSERT_EQ(fast.records, reference.records);
+        for (DataPassLoop loop : {DataPassLoop::Fastest, DataPassLoop::Bytewise}) {
+          for (std::size_t buffer : {std::size_t{5}, std::size_t{64}, sjis::kStreamBufferSize}) {
+            const PassResult fast = run_pass(data, h, layout, buffer, loop);
+            ASSERT_EQ(fast.work, reference.work)
+                << "buffer " << buffer << ", loop " << static_cast<int>(loop);
+            ASSERT_EQ(fast.records, reference.records);
+          }
+        }
+      }
+    }
+  }
+}
+
+// The block loop looks at sixteen bytes at once: a special byte (LF, delimiter, 0B,
+// double quote) or a byte that opens or closes a character at every place of long runs
+// of ordinary bytes, under every code page, after a character that is open or not.
+TEST(DataPassTest, BlockLoopMatchesTheClassifierAtEveryPlace) {
+  const ColumnLayout layout = make_layout({{2}, {0}, {1}, {3}});
+  // Letters close any open character; digits, spaces and LF leave it as it is.
+  const std::string runs[] = {"abcdefgh ijklmnop\x01qrstuvwx", "0123456789 012\n456789 01234"};
+  const std::string inserts[] = {"\n",   "\t",     ",",        "\x0B",   "\"",       "\x81",
+                                 "\xA0", "\x80",   "\xFD",     "\x81\t", "\x81\x81", "\xE0\"",
+                                 "\x82\xA0", "\x83\x7C", "\nx\n", "\n\n"};
+  const std::string before[] = {"", "\x81", "\x93\x63", "\xB1"};
+  for (const std::string& run : runs) {
+    for (int code_page : {932, 936, 949, 950, 1252}) {
+      for (int delimiter : {0x09, 0x2C, 0x7C, 0xB1}) {
+        for (bool quote_mode : {false, true}) {
+          const HeadingSpec h = heading(static_cast<unsigned char>(delimiter), quote_mode);
+          for (const std::string& lead_in : before) {
+            for (const std::string& insert : inserts) {
+              for (std::size_t at = 0; at <= run.size(); ++at) {
+                std::string data = lead_in + run + run;
+                data.insert(lead_in.size() + at, insert);
+                data += "\t" + run + "\n" + run;
+                SCOPED_TRACE(testing::Message()
+                             << "code page " << code_page << " delimiter " << delimiter << " quote "
+                             << quote_mode << " insert at " << at);
+                const PassResult reference =
+                    run_pass(data, h, layout, sjis::kStreamBufferSize, DataPassLoop::Classifier,
+                             code_page);
+                for (std::size_t buffer : {std::size_t{23}, sjis::kStreamBufferSize}) {
+                  const PassResult fast =
+                      run_pass(data, h, layout, buffer, DataPassLoop::Fastest, code_page);
+                  ASSERT_EQ(fast.work, reference.work) << "buffer " << buffer;
+                  ASSERT_EQ(fast.records, reference.records);
+                }
+              }
+            }
+          }
         }
       }
     }

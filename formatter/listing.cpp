@@ -7,12 +7,20 @@
 #include "formatter/work_file.h"
 
 namespace kavrile7 {
+namespace {
+
+// Buffer size for the data file and the work file: larger than the streams' default, so
+// that the two passes move the work file and the data in fewer, larger system calls.
+// The output keeps the default, and memory stays well under 4 MiB.
+constexpr std::size_t kPassBufferSize = 256 * 1024;
+
+}  // namespace
 
 std::optional<sjis::Failure> produce_listing(sjis::InputFile& data_file, const std::string& mode,
                                              const ListingInputs& inputs, sjis::ByteWriter& out) {
   const sjis::Failure silent_failure{"", sjis::ExitStatus::Failure};
   sjis::FdSource data_source(data_file.fd());
-  sjis::ByteReader data(data_source, sjis::FileMode::Text);
+  sjis::ByteReader data(data_source, sjis::FileMode::Text, kPassBufferSize);
   // A data file that opened but gives not even its first bytes counts as one that cannot
   // be opened, as the heading and format files do.
   if (data.peek_chunk().empty() && data.error()) return not_found(data_file.path());
@@ -23,7 +31,7 @@ std::optional<sjis::Failure> produce_listing(sjis::InputFile& data_file, const s
   std::int64_t record_count = 0;
   {
     sjis::FdSink work_sink(work_file.fd());
-    sjis::ByteWriter work(work_sink, sjis::FileMode::Binary);
+    sjis::ByteWriter work(work_sink, sjis::FileMode::Binary, kPassBufferSize);
     auto count = run_data_pass(data, inputs.heading, inputs.layout, inputs.code_page, work);
     if (!count.ok()) return count.failure();
     record_count = count.value();
@@ -31,7 +39,7 @@ std::optional<sjis::Failure> produce_listing(sjis::InputFile& data_file, const s
 
   if (!work_file.rewind()) return silent_failure;
   sjis::FdSource work_source(work_file.fd());
-  sjis::ByteReader work(work_source, sjis::FileMode::Binary);
+  sjis::ByteReader work(work_source, sjis::FileMode::Binary, kPassBufferSize);
   bool read_ok;
   if (mode == "P" || mode == "N") {
     const PageSetup setup{mode == "P",   inputs.heading, inputs.date_text,

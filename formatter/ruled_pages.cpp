@@ -9,26 +9,32 @@
 #include "formatter/data_pass.h"
 #include "sjis/sjis_scanner.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+#include <bit>
+#endif
+
 namespace kavrile7 {
 namespace {
 
 constexpr std::string_view kVerticalBar = "\x84\xA0";  // │
 constexpr char kFormFeed = '\x0C';
 
-// Reads one record (up to and including its LF) into line. A last record without LF,
-// which the data pass never writes, is taken as it stands. Returns false at the end.
-bool read_record(sjis::ByteReader& work, std::string& line) {
-  line.clear();
-  for (std::string_view chunk; !(chunk = work.peek_chunk()).empty();) {
-    const void* lf = std::memchr(chunk.data(), '\n', chunk.size());
-    const std::size_t take =
-        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - chunk.data()) + 1
-           : chunk.size();
-    line.append(chunk.data(), take);
-    work.skip(take);
-    if (lf) return true;
+// The place of the first field terminator in record from pos on, or record.size().
+std::size_t find_terminator(std::string_view record, std::size_t pos) {
+  const char* const data = record.data();
+  const std::size_t size = record.size();
+#if defined(__SSE2__)
+  const __m128i terminator = _mm_set1_epi8(kFieldTerminator);
+  for (; size - pos >= 16; pos += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, terminator)));
+    if (hits != 0) return pos + static_cast<std::size_t>(std::countr_zero(hits));
   }
-  return !line.empty();
+#endif
+  while (pos < size && data[pos] != kFieldTerminator) ++pos;
+  return pos;
 }
 
 class PagePrinter {
@@ -38,13 +44,21 @@ class PagePrinter {
         count_(record_count),
         out_(out),
         cells_(static_cast<std::size_t>(setup.layout.column_count)),
-        table_width_(setup.frames.top_rule.size()) {}
+        table_width_(setup.frames.top_rule.size()) {
+    row_size_ = kVerticalBar.size();
+    for (int c = 0; c < setup.layout.column_count; ++c) {
+      row_size_ += kVerticalBar.size() + static_cast<std::size_t>(setup.layout.column_width[c]);
+    }
+    row_size_ += out.text_mode() ? 2 : 1;  // the line end
+  }
 
   void print_record(std::string_view record);
   void finish();
 
  private:
   void print_head();
+  // Prints sub-line sub of the cells, bars and padding included.
+  void print_row(std::size_t sub);
   void print_foot();
   void line(std::string_view text) {
     out_.write(text);
@@ -58,6 +72,7 @@ class PagePrinter {
   std::vector<std::string> cells_;
   std::string unescaped_;  // a column text with data bytes 0B put back
   const std::size_t table_width_;
+  std::size_t row_size_;  // bytes of a record's sub-line, line end included
   std::int64_t records_read_ = 0;
   std::int64_t page_ = 1;
   std::int64_t headed_page_ = 0;
@@ -71,14 +86,14 @@ void PagePrinter::print_record(std::string_view record) {
   inside_ = false;  // every record starts outside a character
   std::size_t height = 0;
   std::size_t pos = 0;
+  const bool escapes = record.find(kEscapedVerticalTab) != std::string_view::npos;
   for (int c = 0; c < columns; ++c) {
     std::string_view text;
     if (pos < record.size()) {
-      std::size_t stop = record.find(kFieldTerminator, pos);
-      if (stop == std::string_view::npos) stop = record.size();
+      const std::size_t stop = find_terminator(record, pos);
       text = record.substr(pos, stop - pos);
       pos = stop + 1;
-      if (text.find(kEscapedVerticalTab) != std::string_view::npos) {
+      if (escapes && text.find(kEscapedVerticalTab) != std::string_view::npos) {
         unescaped_.assign(text);
         for (char& ch : unescaped_) {
           if (ch == kEscapedVerticalTab) ch = kFieldTerminator;
@@ -94,7 +109,21 @@ void PagePrinter::print_record(std::string_view record) {
   }
 
   if (headed_page_ != page_) print_head();
-  for (std::size_t sub = 0; sub < height; ++sub) {
+  for (std::size_t sub = 0; sub < height; ++sub) print_row(sub);
+  line_counter_ += static_cast<std::int64_t>(height);
+
+  if (line_counter_ >= s_.heading.lines_per_page || records_read_ == count_) {
+    print_foot();
+  } else {
+    line(s_.frames.separator);
+    ++line_counter_;
+  }
+}
+
+void PagePrinter::print_row(std::size_t sub) {
+  const int columns = s_.layout.column_count;
+  char* o = out_.claim(row_size_);
+  if (o == nullptr) {  // a buffer smaller than a row
     for (int c = 0; c < columns; ++c) {
       const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
       const std::string& cell = cells_[c];
@@ -106,15 +135,23 @@ void PagePrinter::print_record(std::string_view record) {
     }
     out_.write(kVerticalBar);
     out_.put('\n');
+    return;
   }
-  line_counter_ += static_cast<std::int64_t>(height);
-
-  if (line_counter_ >= s_.heading.lines_per_page || records_read_ == count_) {
-    print_foot();
-  } else {
-    line(s_.frames.separator);
-    ++line_counter_;
+  // The row is built in the output buffer: cells hold no LF, so nothing needs translating
+  // but the line end.
+  for (int c = 0; c < columns; ++c) {
+    const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
+    const std::string& cell = cells_[c];
+    const std::size_t from = std::min(sub * width, cell.size());
+    const std::size_t take = std::min(width, cell.size() - from);
+    o = std::copy(kVerticalBar.begin(), kVerticalBar.end(), o);
+    std::memcpy(o, cell.data() + from, take);
+    std::memset(o + take, ' ', width - take);
+    o += width;
   }
+  o = std::copy(kVerticalBar.begin(), kVerticalBar.end(), o);
+  if (out_.text_mode()) *o++ = '\r';
+  *o = '\n';
 }
 
 void PagePrinter::print_head() {
@@ -167,48 +204,30 @@ void protect_wrap_points(std::string_view text, int width, const sjis::CodePage&
   char* o = out.data() + start;
   // Position within the current sub-line of the next byte placed, counting from 1.
   std::size_t column = start % w + 1;
-  auto advance = [w](std::size_t c, std::size_t n) { return (c - 1 + n) % w + 1; };
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
-    if (!inside) {
-      // Bytes below 80 are never lead bytes: outside a character they need no space.
-      if (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        if ((word & 0x8080808080808080ULL) == 0) {
-          std::memcpy(o, p, 8);
-          o += 8;
-          p += 8;
-          column = advance(column, 8);
-          continue;
-        }
-      }
-      // A whole double-byte character: moved when its first byte would end a sub-line.
-      if (end - p >= 2 && sjis::is_whole_character(code_page, static_cast<unsigned char>(p[0]),
-                                                   static_cast<unsigned char>(p[1]))) {
-        if (column == w) {
-          *o++ = ' ';
-          column = 1;
-        }
-        o[0] = p[0];
-        o[1] = p[1];
-        o += 2;
-        p += 2;
-        column = advance(column, 2);
-        continue;
-      }
-    }
-    // One byte. It is classed Lead exactly when it leaves a character open: a lead byte
-    // outside one, or a byte that cannot complete the one that is open.
+    // The bytes up to the sub-line's last place go in whole: no space goes before them.
+    const std::size_t room = w - column;
+    const auto left = static_cast<std::size_t>(end - p);
+    const std::size_t take = std::min(room, left);
+    std::memcpy(o, p, take);
+    inside = sjis::inside_after_text(code_page, inside, std::string_view(p, take));
+    o += take;
+    p += take;
+    if (take == left) break;
+    // The byte on the last place. One classed Lead (it leaves a character open) moves
+    // to the next sub-line, after a space.
     const auto b = static_cast<unsigned char>(*p++);
     inside = sjis::inside_after(code_page, inside, b);
-    if (inside && column == w) {
+    if (inside) {
       *o++ = ' ';
+      *o++ = static_cast<char>(b);
+      column = w == 1 ? 1 : 2;
+    } else {
+      *o++ = static_cast<char>(b);
       column = 1;
     }
-    *o++ = static_cast<char>(b);
-    column = advance(column, 1);
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
 }
@@ -216,13 +235,37 @@ void protect_wrap_points(std::string_view text, int width, const sjis::CodePage&
 bool write_ruled_pages(const PageSetup& setup, std::int64_t record_count, sjis::ByteReader& work,
                        sjis::ByteWriter& out) {
   PagePrinter printer(setup, record_count, out);
-  std::string record;
+  // Records are printed where they lie in the reader's buffer; only one that a buffer
+  // boundary cuts is put together in carry. A last record without LF, which the data pass
+  // never writes, is taken as it stands.
+  std::string carry;
+  bool carrying = false;
   // A listing that cannot be written is not rendered to its end.
-  while (!out.failed() && read_record(work, record)) {
-    if (record.back() == '\n') record.pop_back();
-    printer.print_record(record);
+  for (std::string_view chunk; !out.failed() && !(chunk = work.peek_chunk()).empty();) {
+    const char* p = chunk.data();
+    const char* const end = p + chunk.size();
+    while (p < end && !out.failed()) {
+      const auto* lf =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (lf == nullptr) {
+        if (!carrying) carry.clear();
+        carry.append(p, end);
+        carrying = true;
+        break;
+      }
+      if (carrying) {
+        carry.append(p, lf);
+        printer.print_record(carry);
+        carrying = false;
+      } else {
+        printer.print_record(std::string_view(p, static_cast<std::size_t>(lf - p)));
+      }
+      p = lf + 1;
+    }
+    work.skip(chunk.size());
   }
   if (work.error()) return false;
+  if (carrying && !out.failed()) printer.print_record(carry);
   printer.finish();
   return true;
 }

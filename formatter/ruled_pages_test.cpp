@@ -184,33 +184,39 @@ TEST(RuledPagesTest, ProtectionCoversLongTexts) {
 // byte classed Lead at a multiple of the width gets a space in front of it. The fast
 // implementation must agree with that walk on any bytes, whatever the state carried in.
 TEST(RuledPagesTest, ProtectionMatchesTheClassifierWalk) {
-  const sjis::CodePage& cp = sjis::code_page_by_number(932);
   const unsigned char alphabet[] = {'a', 'b', ' ', 0x09, 0x81, 0x82, 0x88, 0x9F, 0xE0, 0xA0,
                                     0xB1, 0x40, 0x5C, 0x7F, 0x80, 0xFD, 0x00, 0x30, 0x41, 0x7E};
   sjis::TestBytes random(99);
-  for (int round = 0; round < 2000; ++round) {
-    const int width = 2 * static_cast<int>(1 + random.below(6));
-    const std::string text = random.draw(alphabet, 60);
-    const bool start_inside = random.below(2) == 1;
-    SCOPED_TRACE(testing::Message() << "round " << round << " width " << width);
+  for (long number : {932L, 936L, 949L, 950L, 1252L}) {
+    const sjis::CodePage& cp = sjis::code_page_by_number(number);
+    for (int round = 0; round < 2000; ++round) {
+      const int width = 1 + static_cast<int>(random.below(12));
+      const std::string text = random.draw(alphabet, 60);
+      const bool start_inside = random.below(2) == 1;
+      // Earlier sub-lines of the same cell, ending anywhere in a sub-line.
+      const std::string earlier(random.below(30), 'x');
+      SCOPED_TRACE(testing::Message() << "code page " << number << " round " << round
+                                      << " width " << width);
 
-    sjis::SjisScanner scanner(cp, false);
-    if (start_inside) scanner.classify(0x88);
-    std::string expected;
-    for (const char ch : text) {
-      const std::size_t p = expected.size() + 1;
-      if (scanner.classify(static_cast<unsigned char>(ch)) == sjis::ByteClass::Lead &&
-          p % static_cast<std::size_t>(width) == 0) {
-        expected.push_back(' ');
+      sjis::SjisScanner scanner(cp, false);
+      if (start_inside) scanner.classify(0x88);  // a lead byte, where the code page has any
+      const bool inside_before = scanner.inside();
+      std::string expected = earlier;
+      for (const char ch : text) {
+        const std::size_t p = expected.size() + 1;
+        if (scanner.classify(static_cast<unsigned char>(ch)) == sjis::ByteClass::Lead &&
+            p % static_cast<std::size_t>(width) == 0) {
+          expected.push_back(' ');
+        }
+        expected.push_back(ch);
       }
-      expected.push_back(ch);
-    }
 
-    bool inside = start_inside;
-    std::string out;
-    protect_wrap_points(text, width, cp, inside, out);
-    ASSERT_EQ(out, expected);
-    ASSERT_EQ(inside, scanner.inside());
+      bool inside = inside_before;
+      std::string out = earlier;
+      protect_wrap_points(text, width, cp, inside, out);
+      ASSERT_EQ(out, expected);
+      ASSERT_EQ(inside, scanner.inside());
+    }
   }
 }
 

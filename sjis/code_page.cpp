@@ -48,6 +48,10 @@ constexpr CodePage make_code_page(int number, const DoubleByteSets& d, bool has_
   mark(cp.sets, d.kana, kKana);
   for (const Range& r : d.leads) mark(cp.sets, r, kLead);
   for (const Range& r : d.trails) mark(cp.sets, r, kTrail);
+  cp.leads_are_trails = true;
+  for (int b = 0; b < 256; ++b) {
+    if ((cp.sets[b] & kLead) && !(cp.sets[b] & kTrail)) cp.leads_are_trails = false;
+  }
   for (int marking = 0; marking < 2; ++marking) {
     for (int state = 0; state < kScannerStates; ++state) {
       for (int b = 0; b < 256; ++b) {

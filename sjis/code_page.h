@@ -27,6 +27,10 @@ struct CodePage {
   std::array<std::uint8_t, 256> sets{};
   // Whether the half-width to full-width table applies (code page 932 only).
   bool has_full_width = false;
+  // Whether every lead byte is also a trail byte (all but code page 950): then each lead
+  // byte flips whether a character is open, and a trail byte that is no lead byte closes
+  // any, so that state is known from the bytes after the last such trail byte alone.
+  bool leads_are_trails = false;
   // next_state[control_marking][state][byte]: the scanner's transition tables.
   std::array<std::array<std::array<std::uint8_t, 256>, kScannerStates>, 2> next_state{};
 };

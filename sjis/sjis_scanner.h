@@ -2,6 +2,7 @@
 #define KAV_SJIS_SJIS_SCANNER_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "sjis/code_page.h"
 
@@ -54,6 +55,27 @@ class SjisScanner {
 // and a printable or kana byte is classed Single exactly when none was open before it.
 inline bool inside_after(const CodePage& code_page, bool inside, unsigned char b) {
   return inside ? !(code_page.sets[b] & kTrail) : (code_page.sets[b] & kLead) != 0;
+}
+
+// Whether a double-byte character is open after text, given whether one was open before
+// it: the same as inside_after() applied to each byte in turn. Where the code page's lead
+// bytes are all trail bytes, it reads back from the end only as far as the last trail
+// byte that is no lead byte, counting the lead bytes after it.
+inline bool inside_after_text(const CodePage& code_page, bool inside, std::string_view text) {
+  if (!code_page.leads_are_trails) {
+    for (const char c : text) {
+      inside = inside_after(code_page, inside, static_cast<unsigned char>(c));
+    }
+    return inside;
+  }
+  // The flip is computed, not branched on: lead and other bytes alternate unpredictably.
+  bool flipped = false;
+  for (std::size_t i = text.size(); i > 0; --i) {
+    const std::uint8_t s = code_page.sets[static_cast<unsigned char>(text[i - 1])];
+    if ((s & (kLead | kTrail)) == kTrail) return flipped;
+    flipped = flipped != ((s & kLead) != 0);
+  }
+  return inside != flipped;
 }
 
 // True when b0 and b1, read where no character is open, form one whole double-byte

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sjis/test_bytes.h"
+
 namespace sjis {
 namespace {
 
@@ -116,6 +118,29 @@ TEST(SjisScannerTest, OtherDoubleByteCodePagesHaveNoKana) {
   SjisScanner s(code_page_by_number(936), false);
   // B1 is a lead byte under 936, not kana; A1 then completes it.
   EXPECT_EQ(classify_all(s, "\xB1\xA1"), (std::vector<C>{C::Lead, C::Trail}));
+}
+
+// The look back from the end must give what the byte-by-byte definition gives, on every
+// code page, from either state, for texts rich in lead, trail and other bytes.
+TEST(SjisScannerTest, InsideAfterTextMatchesByteByByte) {
+  const unsigned char alphabet[] = {'a', ' ', '1', '\t', 0x00, 0x40, 0x41, 0x5C, 0x7E, 0x7F, 0x80,
+                                    0x81, 0x82, 0x9F, 0xA0, 0xA1, 0xB1, 0xDF, 0xE0, 0xFC, 0xFD,
+                                    0xFE, 0xFF};
+  TestBytes random(77);
+  for (long number : {932L, 936L, 949L, 950L, 1252L}) {
+    const CodePage& cp = code_page_by_number(number);
+    for (int round = 0; round < 500; ++round) {
+      const std::string text = random.draw(alphabet, 24);
+      for (bool before : {false, true}) {
+        bool expected = before;
+        for (const char c : text) {
+          expected = inside_after(cp, expected, static_cast<unsigned char>(c));
+        }
+        EXPECT_EQ(inside_after_text(cp, before, text), expected)
+            << "code page " << number << ", before " << before << ": " << hex(text);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -76,10 +76,29 @@ class ByteWriter {
   // Writes c n times.
   void fill(char c, std::size_t n);
 
+  // Room for n bytes that the caller fills in place, for loops that build their output
+  // straight in the buffer: returns where they go, counting them as written at once, or
+  // null when n is larger than the whole buffer (write() then takes them). The bytes go
+  // out as the caller leaves them: no LF is translated, in either mode.
+  char* claim(std::size_t n) {
+    if (capacity_ - len_ < n) {
+      if (n > capacity_) return nullptr;
+      drain();
+    }
+    char* const at = buf_.get() + len_;
+    len_ += n;
+    return at;
+  }
+
+  // Takes back the last n bytes of the last claim() that the caller did not fill.
+  void unclaim(std::size_t n) { len_ -= n; }
+
   // Hands everything buffered to the sink. Returns false when any write of this writer
   // has failed. The destructor does not flush: the caller decides and sees the result.
   bool flush();
   bool failed() const { return failed_; }
+  bool text_mode() const { return text_; }
+  std::size_t buffer_size() const { return capacity_; }
 
  private:
   void put_raw(char c) {
