@@ -370,7 +370,7 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
   const __m128i special3 = _mm_set1_epi8(static_cast<char>(sets.specials[3]));
   for (; n - i >= 16; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(base + i + shift), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(base + (i + shift)), v);
     auto special = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, special0), _mm_cmpeq_epi8(v, special1)),
                      _mm_or_si128(_mm_cmpeq_epi8(v, special2), _mm_cmpeq_epi8(v, special3)))));

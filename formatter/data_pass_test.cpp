@@ -103,6 +103,9 @@ TEST(DataPassTest, LinesBecomeRecords) {
       {"quote mode drops quotes, commas still split", "\"a\",\"b,c\"\n", heading(',', true), three,
        "a\x0B" "b\x0B" "c\x0B\n", 1},
       {"a line of one double quote", "\"\n", heading(',', true), one, "\x0B\n", 1},
+      // More quotes dropped at the start of the input than bytes before the next block.
+      {"quotes dropped before long data", "\"\"\"" + std::string(40, 'x') + "\n",
+       heading(',', true), one, std::string(40, 'x') + "\x0B\n", 1},
       {"double quote kept without quote mode", "\"a\"\n", heading(','), one, "\"a\"\x0B\n", 1},
       {"double quote after a lone lead byte is data", "\x83\"\n", heading(',', true), one,
        "\x83\"\x0B\n", 1},
