@@ -145,8 +145,8 @@ void PagePrinter::print_row(std::size_t sub) {
     const std::size_t from = std::min(sub * width, cell.size());
     const std::size_t take = std::min(width, cell.size() - from);
     o = std::copy(kVerticalBar.begin(), kVerticalBar.end(), o);
-    std::memcpy(o, cell.data() + from, take);
-    std::memset(o + take, ' ', width - take);
+    std::copy_n(cell.data() + from, take, o);
+    std::fill_n(o + take, width - take, ' ');
     o += width;
   }
   o = std::copy(kVerticalBar.begin(), kVerticalBar.end(), o);
