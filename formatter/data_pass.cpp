@@ -102,12 +102,19 @@ struct BlockSets {
   std::array<unsigned char, 4> specials{};
 };
 
-std::optional<BlockSets> make_block_sets(const FastFlags& fast, const sjis::CodePage& cp) {
+// A delimited record keeps a data byte 0B as it is, so there 0B needs no look unless it
+// is the delimiter.
+std::optional<BlockSets> make_block_sets(const FastFlags& fast, const sjis::CodePage& cp,
+                                         unsigned char delimiter, RecordForm form) {
   if (!cp.leads_are_trails) return std::nullopt;
   BlockSets sets;
   std::size_t count = 0;
   for (int b = 0; b < 256; ++b) {
-    if (fast.flags[b] & kSpecial) sets.specials[count++] = static_cast<unsigned char>(b);
+    const bool kept_as_is =
+        form == RecordForm::Delimited && b == kFieldTerminator && b != delimiter;
+    if ((fast.flags[b] & kSpecial) && !kept_as_is) {
+      sets.specials[count++] = static_cast<unsigned char>(b);
+    }
   }
   for (std::size_t i = count; i < sets.specials.size(); ++i) sets.specials[i] = sets.specials[0];
   return sets;
@@ -118,8 +125,11 @@ std::optional<BlockSets> make_block_sets(const FastFlags& fast, const sjis::Code
 // in the block loop, every byte of the line), and where each column's text lies in it.
 class LineSplitter {
  public:
-  LineSplitter(const HeadingSpec& heading, const ColumnLayout& layout)
-      : column_count_(layout.column_count),
+  LineSplitter(const HeadingSpec& heading, const ColumnLayout& layout, RecordForm form)
+      : delimited_(form == RecordForm::Delimited),
+        delimiter_(static_cast<char>(heading.delimiter)),
+        stored_vertical_tab_(delimited_ ? kFieldTerminator : kEscapedVerticalTab),
+        column_count_(layout.column_count),
         limit_(heading.record_limit),
         start_(static_cast<std::size_t>(layout.column_count)),
         end_(static_cast<std::size_t>(layout.column_count)),
@@ -187,12 +197,18 @@ class LineSplitter {
   // when the line exceeds the record limit.
   bool end_line(sjis::ByteWriter& work, std::size_t next_start = 0);
 
-  // Writes the columns 0 to highest of the line and its LF to the work file.
+  // Writes the columns 0 to highest of the line and its line end to the work file.
   void write_record(int highest, sjis::ByteWriter& work);
+
+  // Writes column c's text and what follows it in the record's form.
+  void write_column(int c, sjis::ByteWriter& work) const;
 
   // Moves the open line's text to the start of the buffer.
   void move_line_to_front();
 
+  const bool delimited_;
+  const char delimiter_;
+  const char stored_vertical_tab_;  // what a data byte 0B is written as
   const int column_count_;
   const std::optional<std::int32_t> limit_;
   std::array<bool, kMaxItems + 1> keep_{};
@@ -245,7 +261,7 @@ bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
         break;
       case kVerticalTab:
         line_started_ = true;
-        if (kept_) base[length_++] = kEscapedVerticalTab;
+        if (kept_) base[length_++] = stored_vertical_tab_;
         break;
       case kLineEnd:
         if (!end_line(work)) {
@@ -321,8 +337,8 @@ bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
       }
     } else {
       line_started_ = true;
-      if (b == static_cast<unsigned char>(kFieldTerminator)) {
-        if (kept_) base[length_++] = kEscapedVerticalTab;
+      if (b == static_cast<unsigned char>(kFieldTerminator) && (b != delimiter || was_inside)) {
+        if (kept_) base[length_++] = stored_vertical_tab_;  // data byte 0B
       } else if (was_inside) {
         if (kept_) base[length_++] = static_cast<char>(b);  // part of a character: data
       } else if (b == delimiter) {
@@ -400,8 +416,8 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
         continue;
       }
       started = true;
-      if (b == static_cast<unsigned char>(kFieldTerminator)) {
-        base[at] = kEscapedVerticalTab;
+      if (b == static_cast<unsigned char>(kFieldTerminator) && b != delimiter) {
+        base[at] = stored_vertical_tab_;  // data byte 0B
         continue;
       }
       const bool plain = !in && !high_seen && ((high & ((1u << k) - 1)) >> from) == 0;
@@ -411,7 +427,8 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
       from = k + 1;
       high_seen = false;
       if (was_inside) {
-        // part of a character: data, already in place
+        // part of a character: data, already in place (a 0B delimiter stored as 0B is)
+        if (b == static_cast<unsigned char>(kFieldTerminator)) base[at] = stored_vertical_tab_;
       } else if (b == delimiter) {
         length_ = at;
         close_field(at + 1);
@@ -461,8 +478,9 @@ bool LineSplitter::end_line(sjis::ByteWriter& work, std::size_t next_start) {
 
 void LineSplitter::write_record(int highest, sjis::ByteWriter& work) {
   // The record goes to the work file's buffer in one piece. Its fields are parts of the
-  // line's text, which bounds their length; the room not used is given back.
-  const std::size_t most = length_ - line_begin_ + static_cast<std::size_t>(highest) + 2;
+  // line's text, which bounds their length; after each column comes at most one byte,
+  // then at most two for the line end. The room not used is given back.
+  const std::size_t most = length_ - line_begin_ + static_cast<std::size_t>(highest) + 3;
   const char* const text = text_.data();
 #if defined(__SSE2__)
   // Fields are copied 16 bytes at a time: the line's text has 16 bytes to spare after
@@ -472,15 +490,12 @@ void LineSplitter::write_record(int highest, sjis::ByteWriter& work) {
   constexpr std::size_t kSpare = 0;
 #endif
   char* const room = work.claim(most + kSpare);
-  char* out = room;
-  if (out == nullptr) {
-    for (int c = 0; c <= highest; ++c) {
-      if (reached_[c]) work.write(std::string_view(text + start_[c], end_[c] - start_[c]));
-      work.put(kFieldTerminator);
-    }
-    work.put('\n');
+  if (room == nullptr) {
+    for (int c = 0; c <= highest; ++c) write_column(c, work);
+    work.write(delimited_ ? "\r\n" : "\n");
     return;
   }
+  char* out = room;
   for (int c = 0; c <= highest; ++c) {
     if (reached_[c]) {
       const std::size_t length = end_[c] - start_[c];
@@ -494,10 +509,24 @@ void LineSplitter::write_record(int highest, sjis::ByteWriter& work) {
 #endif
       out += length;
     }
-    *out++ = kFieldTerminator;
+    if (!delimited_) {
+      *out++ = kFieldTerminator;
+    } else if (c < column_count_ - 1) {
+      *out++ = delimiter_;
+    }
   }
+  if (delimited_) *out++ = '\r';
   *out++ = '\n';
   work.unclaim(static_cast<std::size_t>(room + most + kSpare - out));
+}
+
+void LineSplitter::write_column(int c, sjis::ByteWriter& work) const {
+  if (reached_[c]) work.write(std::string_view(text_.data() + start_[c], end_[c] - start_[c]));
+  if (!delimited_) {
+    work.put(kFieldTerminator);
+  } else if (c < column_count_ - 1) {
+    work.put(delimiter_);
+  }
 }
 
 void LineSplitter::move_line_to_front() {
@@ -516,16 +545,18 @@ void LineSplitter::move_line_to_front() {
 sjis::Outcome<std::int64_t> run_data_pass(sjis::ByteReader& data, const HeadingSpec& heading,
                                           const ColumnLayout& layout,
                                           const sjis::CodePage& code_page, sjis::ByteWriter& work,
-                                          DataPassLoop loop) {
+                                          RecordForm form, DataPassLoop loop) {
   const ActionTable actions = make_actions(heading);
   const auto& next = code_page.next_state[1];  // control marking on, never reset
   const std::optional<FastFlags> fast =
       loop != DataPassLoop::Classifier ? make_fast_flags(heading, code_page) : std::nullopt;
 #if defined(__SSE2__)
   const std::optional<BlockSets> blocks =
-      fast && loop == DataPassLoop::Fastest ? make_block_sets(*fast, code_page) : std::nullopt;
+      fast && loop == DataPassLoop::Fastest
+          ? make_block_sets(*fast, code_page, heading.delimiter, form)
+          : std::nullopt;
 #endif
-  LineSplitter splitter(heading, layout);
+  LineSplitter splitter(heading, layout, form);
   bool limit_reached = false;
   // A work file that cannot be written ends the pass at once; the flush below reports it.
   for (std::string_view chunk; !work.failed() && !(chunk = data.peek_chunk()).empty();) {

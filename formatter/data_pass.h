@@ -18,11 +18,22 @@ namespace kavrile7 {
 inline constexpr char kFieldTerminator = '\x0B';
 inline constexpr char kEscapedVerticalTab = '\x1A';
 
-// Splits every line of the data file at the delimiter and writes one work-file record per
-// line that holds at least one byte before its end: the fields of output items, each in
-// the column its output order gives. A line holds the columns 0 to h, h being the highest
-// column the line reached (the column of the next output field counts as reached); a
-// column below h that received nothing is written as an empty text. In quote mode every
+// How the pass writes a line's columns.
+enum class RecordForm {
+  // The work-file record format above, which the ruled pages read back.
+  Terminated,
+  // The line that plain output prints, ready to be copied out as it stands: the column
+  // texts with the delimiter after each column whose number (from 1) is below the column
+  // count, so a full line has one between every two columns and a shorter line one after
+  // each of its columns; data bytes as they came, 0B too; CR LF at the end.
+  Delimited,
+};
+
+// Splits every line of the data file at the delimiter and writes one record, in the given
+// form, per line that holds at least one byte before its end: the fields of output items,
+// each in the column its output order gives. A line holds the columns 0 to h, h being the
+// highest column the line reached (the column of the next output field counts as
+// reached); a column below h that received nothing is written as an empty text. In quote mode every
 // double quote outside a double-byte character is dropped. A delimiter or double quote
 // that follows an incomplete double-byte character is data. Fields after the 100th are
 // dropped. A last line without LF is a line like any other. The record limit counts lines,
@@ -44,6 +55,7 @@ enum class DataPassLoop { Fastest, Bytewise, Classifier };
 sjis::Outcome<std::int64_t> run_data_pass(sjis::ByteReader& data, const HeadingSpec& heading,
                                           const ColumnLayout& layout,
                                           const sjis::CodePage& code_page, sjis::ByteWriter& work,
+                                          RecordForm form = RecordForm::Terminated,
                                           DataPassLoop loop = DataPassLoop::Fastest);
 
 }  // namespace kavrile7

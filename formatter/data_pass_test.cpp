@@ -31,13 +31,14 @@ struct PassResult {
 
 PassResult run_pass(const std::string& data, const HeadingSpec& h, const ColumnLayout& layout,
                     std::size_t buffer = sjis::kStreamBufferSize,
-                    DataPassLoop loop = DataPassLoop::Fastest, int code_page = 932) {
+                    DataPassLoop loop = DataPassLoop::Fastest, int code_page = 932,
+                    RecordForm form = RecordForm::Terminated) {
   sjis::StringSource source(data);
   sjis::ByteReader reader(source, sjis::FileMode::Text, buffer);
   sjis::StringSink sink;
   sjis::ByteWriter work(sink, sjis::FileMode::Binary, buffer);
   auto count =
-      run_data_pass(reader, h, layout, sjis::code_page_by_number(code_page), work, loop);
+      run_data_pass(reader, h, layout, sjis::code_page_by_number(code_page), work, form, loop);
   PassResult r;
   r.work = sink.bytes();
   if (count.ok()) r.records = count.value();
@@ -118,6 +119,9 @@ TEST(DataPassTest, LinesBecomeRecords) {
       {"half-width katakana delimiter", "a\xB1" "b\n", heading(0xB1), two, "a\x0B" "b\x0B\n", 1},
       {"bytes 0B and 00 are data", "a\x0B" "b\0c\td\n"s, heading('\t'), two,
        "a\x1A" "b\0c\x0B" "d\x0B\n"s, 1},
+      {"0B as the delimiter splits", "a\x0B" "b\n", heading(0x0B), two, "a\x0B" "b\x0B\n", 1},
+      {"0B as the delimiter after a lone lead byte is data", "\x81\x0B" "b\n", heading(0x0B), two,
+       "\x81\x1A" "b\x0B\n", 1},
       {"delimiter 80 after a letter", "a\x80" "b\n", heading(0x80), two, "a\x0B" "b\x0B\n", 1},
       {"delimiter 80 after a character is data", "\x82\xA0\x80" "b\n", heading(0x80), two,
        "\x82\xA0\x80" "b\x0B\n", 1},
@@ -139,6 +143,50 @@ TEST(DataPassTest, LinesBecomeRecords) {
   }
 }
 
+TEST(DataPassTest, DelimitedRecordsAreThePrintedLines) {
+  const ColumnLayout customers = make_layout({{2, 10}, {1, 30}, {0}});
+  const ColumnLayout one = make_layout({{1}});
+  const ColumnLayout two = make_layout({{1}, {2}});
+  const ColumnLayout three = make_layout({{1}, {2}, {3}});
+  const ColumnLayout reversed = make_layout({{2}, {1}});
+  const std::string long_field(5000, 'z');
+  const struct {
+    const char* what;
+    std::string data;
+    HeadingSpec h;
+    const ColumnLayout& layout;
+    std::string lines;
+  } cases[] = {
+      {"the customer example", "1001\t\x8E\x52\x93\x63\t\x83\x81\x83\x82\n", heading('\t'), customers,
+       "\x8E\x52\x93\x63\t1001\r\n"},
+      {"one column: no delimiter", "a\nb\n", heading(','), one, "a\r\nb\r\n"},
+      {"short line: a delimiter after each column", "x\n", heading(','), three, "x,\r\n"},
+      {"short line under a reordered output", "x\n", heading(','), reversed, ",x\r\n"},
+      {"empty columns only", ",,\n", heading(','), three, ",,\r\n"},
+      {"empty file", "", heading(','), two, ""},
+      {"0B and NUL are data, as they came", "a\x0B" "b\0,c\n"s, heading(','), two,
+       "a\x0B" "b\0,c\r\n"s},
+      {"0B as the delimiter splits", "a\x0B" "b\x0B" "c\n", heading(0x0B), two,
+       "a\x0B" "b\r\n"},
+      {"CR in data stays", "a\r;b\n", heading(';'), two, "a\r;b\r\n"},
+      {"katakana delimiter", "a\xB1" "b\n", heading(0xB1), two, "a\xB1" "b\r\n"},
+      {"quotes dropped", "\"a\",\"b\"\n", heading(',', true), two, "a,b\r\n"},
+      {"long field kept whole", long_field + ",b\n", heading(','), two, long_field + ",b\r\n"},
+  };
+  for (const auto& c : cases) {
+    for (DataPassLoop loop :
+         {DataPassLoop::Fastest, DataPassLoop::Bytewise, DataPassLoop::Classifier}) {
+      for (std::size_t buffer : {std::size_t{3}, std::size_t{7}, sjis::kStreamBufferSize}) {
+        SCOPED_TRACE(testing::Message() << c.what << ", buffer " << buffer << ", loop "
+                                        << static_cast<int>(loop));
+        const PassResult r =
+            run_pass(c.data, c.h, c.layout, buffer, loop, 932, RecordForm::Delimited);
+        EXPECT_EQ(r.work, c.lines);
+      }
+    }
+  }
+}
+
 // The fast loop must give exactly the records of the byte-by-byte classifier, for any
 // bytes: random lines rich in lead bytes, delimiters, quotes, 0B and CR.
 TEST(DataPassTest, FastLoopMatchesTheClassifier) {
@@ -147,17 +195,19 @@ TEST(DataPassTest, FastLoopMatchesTheClassifier) {
                                     0x00, 0x81, 0x82, 0xA0, 0x40, 0x5C, 0xB1, 0x80, 0xE0,
                                     0xFD, 0x7F, 0x1A, 'x', 'y', 'z', '|', 0x93, 0x63};
   sjis::TestBytes random(12345);
-  for (int delimiter : {0x09, 0x2C, 0x20, 0x7C, 0xB1, 0x80}) {
+  for (int delimiter : {0x09, 0x2C, 0x20, 0x7C, 0xB1, 0x80, 0x0B}) {
     for (bool quote_mode : {false, true}) {
       for (int round = 0; round < 50; ++round) {
         const std::string data = random.draw(alphabet, 400);
+        const RecordForm form = round % 2 == 0 ? RecordForm::Terminated : RecordForm::Delimited;
         SCOPED_TRACE(testing::Message() << "delimiter " << delimiter << " quote " << quote_mode
                                         << " round " << round);
         const HeadingSpec h = heading(static_cast<unsigned char>(delimiter), quote_mode);
-        const PassResult reference = run_pass(data, h, layout, 5, DataPassLoop::Classifier);
+        const PassResult reference =
+            run_pass(data, h, layout, 5, DataPassLoop::Classifier, 932, form);
         for (DataPassLoop loop : {DataPassLoop::Fastest, DataPassLoop::Bytewise}) {
           for (std::size_t buffer : {std::size_t{5}, std::size_t{64}, sjis::kStreamBufferSize}) {
-            const PassResult fast = run_pass(data, h, layout, buffer, loop);
+            const PassResult fast = run_pass(data, h, layout, buffer, loop, 932, form);
             ASSERT_EQ(fast.work, reference.work)
                 << "buffer " << buffer << ", loop " << static_cast<int>(loop);
             ASSERT_EQ(fast.records, reference.records);
@@ -183,6 +233,11 @@ TEST(DataPassTest, BlockLoopMatchesTheClassifierAtEveryPlace) {
     for (int code_page : {932, 936, 949, 950, 1252}) {
       for (int delimiter : {0x09, 0x2C, 0x7C, 0xB1}) {
         for (bool quote_mode : {false, true}) {
+          // Both forms, each with and without quote mode: the delimited form looks for fewer
+          // special bytes (0B is data there).
+          const RecordForm form = (delimiter == 0x09 || delimiter == 0x7C) != quote_mode
+                                      ? RecordForm::Delimited
+                                      : RecordForm::Terminated;
           const HeadingSpec h = heading(static_cast<unsigned char>(delimiter), quote_mode);
           for (const std::string& lead_in : before) {
             for (const std::string& insert : inserts) {
@@ -195,10 +250,10 @@ TEST(DataPassTest, BlockLoopMatchesTheClassifierAtEveryPlace) {
                              << quote_mode << " insert at " << at);
                 const PassResult reference =
                     run_pass(data, h, layout, sjis::kStreamBufferSize, DataPassLoop::Classifier,
-                             code_page);
+                             code_page, form);
                 for (std::size_t buffer : {std::size_t{23}, sjis::kStreamBufferSize}) {
                   const PassResult fast =
-                      run_pass(data, h, layout, buffer, DataPassLoop::Fastest, code_page);
+                      run_pass(data, h, layout, buffer, DataPassLoop::Fastest, code_page, form);
                   ASSERT_EQ(fast.work, reference.work) << "buffer " << buffer;
                   ASSERT_EQ(fast.records, reference.records);
                 }

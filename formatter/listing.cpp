@@ -1,8 +1,9 @@
 #include "formatter/listing.h"
 
+#include <string_view>
+
 #include "formatter/data_pass.h"
 #include "formatter/messages.h"
-#include "formatter/plain_records.h"
 #include "formatter/ruled_pages.h"
 #include "formatter/work_file.h"
 
@@ -13,6 +14,17 @@ namespace {
 // that the two passes move the work file and the data in fewer, larger system calls.
 // The output keeps the default, and memory stays well under 4 MiB.
 constexpr std::size_t kPassBufferSize = 256 * 1024;
+
+// Plain output: the work file already holds the lines as they are printed, so it is
+// copied to out as it stands. Stops at the first write that fails (out.failed() then
+// tells it). Returns false when the work file could not be read to its end.
+bool copy_plain_lines(sjis::ByteReader& work, sjis::ByteWriter& out) {
+  for (std::string_view chunk; !out.failed() && !(chunk = work.peek_chunk()).empty();) {
+    out.write_as_is(chunk);
+    work.skip(chunk.size());
+  }
+  return !work.error();
+}
 
 }  // namespace
 
@@ -28,11 +40,13 @@ std::optional<sjis::Failure> produce_listing(sjis::InputFile& data_file, const s
   WorkFile work_file;
   if (!work_file.create(inputs.own_files)) return silent_failure;
 
+  const bool ruled = mode == "P" || mode == "N";
+  const RecordForm form = ruled ? RecordForm::Terminated : RecordForm::Delimited;
   std::int64_t record_count = 0;
   {
     sjis::FdSink work_sink(work_file.fd());
     sjis::ByteWriter work(work_sink, sjis::FileMode::Binary, kPassBufferSize);
-    auto count = run_data_pass(data, inputs.heading, inputs.layout, inputs.code_page, work);
+    auto count = run_data_pass(data, inputs.heading, inputs.layout, inputs.code_page, work, form);
     if (!count.ok()) return count.failure();
     record_count = count.value();
   }
@@ -41,12 +55,12 @@ std::optional<sjis::Failure> produce_listing(sjis::InputFile& data_file, const s
   sjis::FdSource work_source(work_file.fd());
   sjis::ByteReader work(work_source, sjis::FileMode::Binary, kPassBufferSize);
   bool read_ok;
-  if (mode == "P" || mode == "N") {
+  if (ruled) {
     const PageSetup setup{mode == "P",   inputs.heading, inputs.date_text,
                           inputs.layout, inputs.frames,  inputs.code_page};
     read_ok = write_ruled_pages(setup, record_count, work, out);
   } else {
-    read_ok = write_plain_records(inputs.heading.delimiter, inputs.layout.column_count, work, out);
+    read_ok = copy_plain_lines(work, out);
   }
   if (!read_ok || !out.flush()) return silent_failure;
   return std::nullopt;

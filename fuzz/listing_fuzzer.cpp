@@ -17,7 +17,6 @@
 #include "formatter/format_file.h"
 #include "formatter/frame_lines.h"
 #include "formatter/heading_file.h"
-#include "formatter/plain_records.h"
 #include "formatter/ruled_pages.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/listing_model.h"
@@ -118,19 +117,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(count.value() == static_cast<std::int64_t>(records.size()),
         "one record for every line with a byte before its end, up to the record limit");
 
-  // Plain output: every record holds the fields of its line, in output order, byte for
-  // byte.
+  // Plain output: the data pass writes the printed lines, each holding the fields of its
+  // line in output order, byte for byte.
   {
-    sjis::StringSource work_source(work_sink.bytes(), read_size);
-    sjis::ByteReader work_reader(work_source, sjis::FileMode::Binary);
-    sjis::StringSink out_sink;
-    sjis::ByteWriter out(out_sink, sjis::FileMode::Text);
-    check(kavrile7::write_plain_records(heading.value().delimiter, layout.value().column_count,
-                                        work_reader, out) &&
-              out.flush(),
-          "the plain output is written");
+    sjis::StringSource plain_source(data_file, read_size);
+    sjis::ByteReader plain_reader(plain_source, sjis::FileMode::Text);
+    sjis::StringSink lines_sink;
+    sjis::ByteWriter lines(lines_sink, sjis::FileMode::Binary);
+    const sjis::Outcome<std::int64_t> lines_count =
+        kavrile7::run_data_pass(plain_reader, heading.value(), layout.value(), code_page, lines,
+                                kavrile7::RecordForm::Delimited);
+    check(lines_count.ok() && lines.flush() && lines_count.value() == count.value(),
+          "the plain lines are written, one for every record");
     std::string text;
-    check(fuzz::strip_written_crs(out_sink.bytes(), text), "every LF is written as CR LF");
+    check(fuzz::strip_written_crs(lines_sink.bytes(), text), "every LF is written as CR LF");
     check(text == fuzz::model_plain_output(records, heading.value().delimiter,
                                            layout.value().column_count),
           "the plain output holds the fields of every line, nothing lost, nothing invented");

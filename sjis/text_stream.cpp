@@ -118,6 +118,12 @@ void ByteWriter::fill(char c, std::size_t n) {
 }
 
 void ByteWriter::write_raw(const char* data, std::size_t n) {
+  if (n >= capacity_) {
+    // Copying into the buffer would only delay the same bytes: hand them over at once.
+    drain();
+    if (!failed_ && !sink_.write(data, n)) failed_ = true;
+    return;
+  }
   while (n > 0) {
     if (len_ == capacity_) drain();
     const std::size_t take = std::min(n, capacity_ - len_);
