@@ -1,5 +1,6 @@
-// Fuzzes the formatter's listing: the data pass into the work file, then both output
-// passes over that work file. The front of the input makes a small heading line and
+// Fuzzes the formatter's listing: the data pass in both of its record forms (the lines
+// of plain output, and the work file that the ruled pages read back), then the ruled pages
+// over that work file. The front of the input makes a small heading line and
 // format file; the rest is the data file.
 //
 // Input: item count, one byte per item (output flag, width), output-order bytes, then

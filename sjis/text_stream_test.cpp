@@ -100,6 +100,22 @@ TEST(ByteWriterTest, BinaryModeWritesBytesAsTheyAre) {
   EXPECT_EQ(sink.bytes(), "a\nb\r\n\n");
 }
 
+// Bytes written as they stand keep their order with the buffered ones, whether they go
+// through the buffer or, filling it, straight to the sink.
+TEST(ByteWriterTest, WriteAsIsKeepsLfAndOrder) {
+  for (std::size_t buffer : {2, 4, 64}) {
+    SCOPED_TRACE(buffer);
+    StringSink sink;
+    ByteWriter w(sink, FileMode::Text, buffer);
+    w.put('\n');
+    w.write_as_is("a\nb");
+    w.write_as_is("c\r\nd\n");
+    w.put('e');
+    ASSERT_TRUE(w.flush());
+    EXPECT_EQ(sink.bytes(), "\r\na\nbc\r\nd\ne");
+  }
+}
+
 TEST(ByteWriterTest, FailedWriteIsReported) {
   StringSink sink;
   ByteWriter w(sink, FileMode::Text, 4);
@@ -110,6 +126,7 @@ TEST(ByteWriterTest, FailedWriteIsReported) {
   EXPECT_TRUE(w.failed());
   sink.set_fail(false);
   w.write("ij");
+  w.write_as_is("klmnop");  // larger than the buffer: would go straight to the sink
   EXPECT_FALSE(w.flush());  // a failure stays reported
   EXPECT_EQ(sink.bytes(), "ab");
 }
