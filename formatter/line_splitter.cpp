@@ -1,0 +1,230 @@
+#include "formatter/line_splitter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kavrile7::split {
+
+bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
+                        const std::array<std::array<std::uint8_t, 256>, sjis::kScannerStates>& next,
+                        sjis::ByteWriter& work) {
+  // Room for the whole chunk, so that data bytes go in without a check each: every input
+  // byte adds at most one byte to the line's text. The 16 more let end_line() copy
+  // fields 16 bytes at a time.
+  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
+  char* const base = text_.data();
+  char* out = base + length_;
+  std::uint8_t st = state;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(chunk.data());
+  const unsigned char* const end = p + chunk.size();
+  while (p < end) {
+    const unsigned char b = *p++;
+    st = next[st][b];
+    const std::uint8_t a = actions[st][b];
+    if (a == kData) {
+      line_started_ = true;
+      if (kept_) *out++ = static_cast<char>(b);
+      continue;
+    }
+    length_ = static_cast<std::size_t>(out - base);
+    switch (a) {
+      case kDelimiter:
+        line_started_ = true;
+        close_field(length_);
+        break;
+      case kDrop:
+        line_started_ = true;
+        break;
+      case kVerticalTab:
+        line_started_ = true;
+        if (kept_) base[length_++] = stored_vertical_tab_;
+        break;
+      case kLineEnd:
+        if (!end_line(work)) {
+          state = st;
+          return false;
+        }
+        break;
+    }
+    out = base + length_;
+  }
+  length_ = static_cast<std::size_t>(out - base);
+  state = st;
+  return true;
+}
+
+bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
+                             unsigned char delimiter, sjis::ByteWriter& work) {
+  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
+  char* const base = text_.data();
+  char* out = base + length_;
+  bool in = inside;
+  bool started = line_started_;
+  bool kept = kept_;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(chunk.data());
+  const unsigned char* const end = p + chunk.size();
+  const auto& flags = fast.flags;
+  while (p < end) {
+    if (!in) {
+      // Eight bytes below 80 with no special byte among them leave the scanner outside
+      // and are all data: copied at once.
+      if (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        bool plain = (word & kHighBits) == 0;
+        for (int i = 0; plain && i < fast.special_count; ++i) {
+          plain = !has_zero_byte(word ^ fast.special_words[i]);
+        }
+        if (plain) {
+          std::memcpy(out, p, 8);
+          out += kept ? 8 : 0;
+          p += 8;
+          started = true;
+          continue;
+        }
+      }
+      // A whole double-byte character: a lead byte and a trail byte are data whatever
+      // their values.
+      if (end - p >= 2 && (flags[p[0]] & kLeadByte) && (flags[p[1]] & kTrailByte)) {
+        std::memcpy(out, p, 2);
+        out += kept ? 2 : 0;
+        p += 2;
+        started = true;
+        continue;
+      }
+    }
+    const unsigned char b = *p++;
+    const std::uint8_t f = flags[b];
+    const bool was_inside = in;
+    // Inside, only a trail byte ends the character; outside, a lead byte begins one.
+    in = in ? !(f & kTrailByte) : (f & kLeadByte) != 0;
+    if (!(f & kSpecial)) {
+      *out = static_cast<char>(b);
+      out += kept;
+      started = true;
+      continue;
+    }
+    length_ = static_cast<std::size_t>(out - base);
+    line_started_ = started;
+    if (b == '\n') {
+      if (!end_line(work)) {
+        inside = in;
+        return false;
+      }
+    } else {
+      line_started_ = true;
+      if (b == static_cast<unsigned char>(kFieldTerminator) && (b != delimiter || was_inside)) {
+        if (kept_) base[length_++] = stored_vertical_tab_;  // data byte 0B
+      } else if (was_inside) {
+        if (kept_) base[length_++] = static_cast<char>(b);  // part of a character: data
+      } else if (b == delimiter) {
+        close_field(length_);
+      }  // else a double quote in quote mode: dropped
+    }
+    started = line_started_;
+    kept = kept_;
+    out = base + length_;
+  }
+  length_ = static_cast<std::size_t>(out - base);
+  line_started_ = started;
+  inside = in;
+  return true;
+}
+
+bool LineSplitter::end_line(sjis::ByteWriter& work, std::size_t next_start) {
+  ++lines_;
+  if (limit_ && *limit_ < lines_) return false;
+  int highest = highest_;
+  if (line_started_) {
+    // The field open at the line end, or the next output field the line did not reach,
+    // counts as reached.
+    if (closed_ < column_count_) {
+      const int c = column_of_output_[closed_];
+      if (!kept_) start_[c] = length_;
+      end_[c] = length_;
+      reached_[c] = 1;
+      if (c > highest) highest = c;
+    }
+    write_record(highest, work);
+    ++records_;
+  }
+  length_ = next_start;
+  line_begin_ = next_start;
+  std::fill(reached_.begin(), reached_.begin() + (highest + 1), 0);
+  field_ = 0;
+  closed_ = 0;
+  highest_ = -1;
+  line_started_ = false;
+  open_field(next_start);
+  return true;
+}
+
+void LineSplitter::write_record(int highest, sjis::ByteWriter& work) {
+  // The record goes to the work file's buffer in one piece. Its fields are parts of the
+  // line's text, which bounds their length; after each column comes at most one byte,
+  // then at most two for the line end. The room not used is given back.
+  const std::size_t most = length_ - line_begin_ + static_cast<std::size_t>(highest) + 3;
+  const char* const text = text_.data();
+#if defined(__SSE2__)
+  // Fields are copied 16 bytes at a time: the line's text has 16 bytes to spare after
+  // its end, and so has the claimed room.
+  constexpr std::size_t kSpare = 16;
+#else
+  constexpr std::size_t kSpare = 0;
+#endif
+  char* const room = work.claim(most + kSpare);
+  if (room == nullptr) {
+    for (int c = 0; c <= highest; ++c) write_column(c, work);
+    work.write(delimited_ ? "\r\n" : "\n");
+    return;
+  }
+  char* out = room;
+  for (int c = 0; c <= highest; ++c) {
+    if (reached_[c]) {
+      const std::size_t length = end_[c] - start_[c];
+#if defined(__SSE2__)
+      for (std::size_t i = 0; i < length; i += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start_[c] + i)));
+      }
+#else
+      std::memcpy(out, text + start_[c], length);
+#endif
+      out += length;
+    }
+    if (!delimited_) {
+      *out++ = kFieldTerminator;
+    } else if (c < column_count_ - 1) {
+      *out++ = delimiter_;
+    }
+  }
+  if (delimited_) *out++ = '\r';
+  *out++ = '\n';
+  work.unclaim(static_cast<std::size_t>(room + most + kSpare - out));
+}
+
+void LineSplitter::write_column(int c, sjis::ByteWriter& work) const {
+  if (reached_[c]) work.write(std::string_view(text_.data() + start_[c], end_[c] - start_[c]));
+  if (!delimited_) {
+    work.put(kFieldTerminator);
+  } else if (c < column_count_ - 1) {
+    work.put(delimiter_);
+  }
+}
+
+void LineSplitter::move_line_to_front() {
+  const std::size_t by = line_begin_;
+  if (by == 0) return;
+  std::memmove(text_.data(), text_.data() + by, length_ - by);
+  // Places of columns not reached on this line are stale and never read; they wrap.
+  for (std::size_t& s : start_) s -= by;
+  for (std::size_t& e : end_) e -= by;
+  length_ -= by;
+  line_begin_ = 0;
+}
+
+}  // namespace kavrile7::split

@@ -1,0 +1,130 @@
+#ifndef KAV_FORMATTER_LINE_SPLITTER_H_
+#define KAV_FORMATTER_LINE_SPLITTER_H_
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formatter/data_pass.h"
+#include "formatter/format_file.h"
+#include "formatter/heading_file.h"
+#include "formatter/pass_bytes.h"
+#include "sjis/code_page.h"
+#include "sjis/text_stream.h"
+
+namespace kavrile7::split {
+
+// The line being split: its text in one buffer (the kept field texts side by side, or,
+// in the block loop, every byte of the line), and where each column's text lies in it.
+class LineSplitter {
+ public:
+  LineSplitter(const HeadingSpec& heading, const ColumnLayout& layout, RecordForm form)
+      : delimited_(form == RecordForm::Delimited),
+        delimiter_(static_cast<char>(heading.delimiter)),
+        stored_vertical_tab_(delimited_ ? kFieldTerminator : kEscapedVerticalTab),
+        column_count_(layout.column_count),
+        limit_(heading.record_limit),
+        start_(static_cast<std::size_t>(layout.column_count)),
+        end_(static_cast<std::size_t>(layout.column_count)),
+        reached_(static_cast<std::size_t>(layout.column_count), 0) {
+    int j = 0;
+    for (int k = 0; k < kMaxItems; ++k) {
+      if (k < layout.item_count && layout.item_is_output[k]) {
+        keep_[k] = true;
+        column_of_output_[j] = layout.output_item_order[j] - 1;
+        ++j;
+      }
+    }
+    open_field(0);
+  }
+
+  // Takes the bytes of one chunk; returns false when the record limit ended the pass.
+  bool take(std::string_view chunk, const ActionTable& actions,
+            const std::array<std::array<std::uint8_t, 256>, sjis::kScannerStates>& next,
+            sjis::ByteWriter& work);
+
+  // The same as take(), for a run whose delimiter suits the fast flags.
+  bool take_fast(std::string_view chunk, const FastFlags& fast, unsigned char delimiter,
+                 sjis::ByteWriter& work);
+
+#if defined(__SSE2__)
+  // The same as take_fast(), sixteen bytes at a time: every byte of the line is copied
+  // to the line's text, the kept fields are marked in it, and only special bytes are
+  // looked at one by one. Precondition: make_block_sets() gave sets for code_page.
+  bool take_blocks(std::string_view chunk, const BlockSets& sets,
+                   const sjis::CodePage& code_page, const FastFlags& fast,
+                   unsigned char delimiter, sjis::ByteWriter& work);
+#endif
+
+  // The input ended: a last line without LF is a line like any other.
+  void finish(sjis::ByteWriter& work) {
+    if (line_started_) end_line(work);
+  }
+
+  std::int64_t records() const { return records_; }
+  std::uint8_t state = 1;  // scanner state, carried over line ends
+  bool inside = false;     // the fast loop's scanner state
+
+ private:
+  // Opens the next field, whose text begins at start.
+  void open_field(std::size_t start) {
+    kept_ = field_ < kMaxItems && keep_[field_] && closed_ < column_count_;
+    if (kept_) start_[column_of_output_[closed_]] = start;
+  }
+
+  // Ends the open field at length_; the next one begins at next_start.
+  void close_field(std::size_t next_start) {
+    if (field_ >= kMaxItems) return;  // delimiters after the 100th field are ignored
+    if (kept_) {
+      const int c = column_of_output_[closed_];
+      end_[c] = length_;
+      reached_[c] = 1;
+      if (c > highest_) highest_ = c;
+      ++closed_;
+    }
+    ++field_;
+    open_field(next_start);
+  }
+
+  // Writes the line's record; the next line's text begins at next_start. Returns false
+  // when the line exceeds the record limit.
+  bool end_line(sjis::ByteWriter& work, std::size_t next_start = 0);
+
+  // Writes the columns 0 to highest of the line and its line end to the work file.
+  void write_record(int highest, sjis::ByteWriter& work);
+
+  // Writes column c's text and what follows it in the record's form.
+  void write_column(int c, sjis::ByteWriter& work) const;
+
+  // Moves the open line's text to the start of the buffer.
+  void move_line_to_front();
+
+  const bool delimited_;
+  const char delimiter_;
+  const char stored_vertical_tab_;  // what a data byte 0B is written as
+  const int column_count_;
+  const std::optional<std::int32_t> limit_;
+  std::array<bool, kMaxItems + 1> keep_{};
+  std::array<int, kMaxItems> column_of_output_{};
+  std::string text_;  // grows to a chunk and the longest line; bytes from line_begin_ to
+                      // length_ are the open line's
+  std::size_t length_ = 0;
+  std::size_t line_begin_ = 0;  // where the open line's text begins
+  std::vector<std::size_t> start_;
+  std::vector<std::size_t> end_;
+  std::vector<char> reached_;  // whether each column received a field on this line
+  int field_ = 0;    // position of the open field, 0 to 100
+  int closed_ = 0;   // output fields ended by a delimiter
+  int highest_ = -1; // highest column that received a field
+  bool kept_ = false;
+  bool line_started_ = false;
+  std::int64_t lines_ = 0;
+  std::int64_t records_ = 0;
+};
+
+}  // namespace kavrile7::split
+
+#endif  // KAV_FORMATTER_LINE_SPLITTER_H_

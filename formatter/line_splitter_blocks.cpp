@@ -1,0 +1,107 @@
+// The line splitter's block loop: sixteen bytes at a time with SSE2, which every x86-64
+// processor has. Elsewhere the splitter has the two bytewise loops only.
+
+#include "formatter/line_splitter.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstring>
+
+namespace kavrile7::split {
+
+bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
+                               const sjis::CodePage& code_page, const FastFlags& fast,
+                               unsigned char delimiter, sjis::ByteWriter& work) {
+  move_line_to_front();
+  // Every byte goes to text_[i + shift], i its place in the chunk, 16 at a time (the
+  // last store of a chunk may reach 15 bytes past its end). A dropped double quote moves
+  // the rest back by one.
+  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
+  char* const base = text_.data();
+  const auto* const src = reinterpret_cast<const unsigned char*>(chunk.data());
+  const std::size_t n = chunk.size();
+  std::size_t shift = length_;  // text_[i + shift] for chunk byte i (only ever decreases)
+  std::size_t i = 0;
+  bool in = inside;       // whether a character is open before chunk byte known
+  std::size_t known = 0;
+  // Whether a byte from 80 up lies between known and the block. Without one, no lead
+  // byte came (none is below 80), so a character is open exactly when one was at known.
+  bool high_seen = false;
+  bool started = line_started_;
+  auto inside_before = [&](std::size_t place) {
+    return sjis::inside_after_text(
+        code_page, in, std::string_view(chunk.data() + known, place - known));
+  };
+
+  const __m128i special0 = _mm_set1_epi8(static_cast<char>(sets.specials[0]));
+  const __m128i special1 = _mm_set1_epi8(static_cast<char>(sets.specials[1]));
+  const __m128i special2 = _mm_set1_epi8(static_cast<char>(sets.specials[2]));
+  const __m128i special3 = _mm_set1_epi8(static_cast<char>(sets.specials[3]));
+  for (; n - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(base + (i + shift)), v);
+    auto special = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, special0), _mm_cmpeq_epi8(v, special1)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, special2), _mm_cmpeq_epi8(v, special3)))));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (special == 0) {
+      started = true;
+      high_seen = high_seen || high != 0;
+      continue;
+    }
+    int from = 0;   // place of known in this block, or 0 when it lies before the block
+    int last = -1;  // place of the last special byte taken
+    while (special != 0) {
+      const int k = std::countr_zero(special);
+      special &= special - 1;
+      if (k > last + 1) started = true;  // data bytes since the last special byte
+      last = k;
+      const unsigned char b = src[i + k];
+      const std::size_t at = i + k + shift;
+      if (b == '\n') {
+        length_ = at;
+        line_started_ = started;
+        if (!end_line(work, at + 1)) {
+          inside = inside_before(i + k);
+          return false;
+        }
+        started = false;
+        continue;
+      }
+      started = true;
+      if (b == static_cast<unsigned char>(kFieldTerminator) && b != delimiter) {
+        base[at] = stored_vertical_tab_;  // data byte 0B
+        continue;
+      }
+      const bool plain = !in && !high_seen && ((high & ((1u << k) - 1)) >> from) == 0;
+      const bool was_inside = plain ? false : inside_before(i + k);
+      in = sjis::inside_after(code_page, was_inside, b);
+      known = i + k + 1;
+      from = k + 1;
+      high_seen = false;
+      if (was_inside) {
+        // part of a character: data, already in place (a 0B delimiter stored as 0B is)
+        if (b == static_cast<unsigned char>(kFieldTerminator)) base[at] = stored_vertical_tab_;
+      } else if (b == delimiter) {
+        length_ = at;
+        close_field(at + 1);
+      } else {
+        // A double quote in quote mode: dropped, the rest of the block moves back.
+        --shift;
+        std::memmove(base + at, src + i + k + 1, static_cast<std::size_t>(15 - k));
+      }
+    }
+    if (last < 15) started = true;
+    high_seen = high_seen || (high >> from) != 0;
+  }
+  length_ = i + shift;
+  line_started_ = started;
+  inside = inside_before(i);
+  return take_fast(chunk.substr(i), fast, delimiter, work);
+}
+
+}  // namespace kavrile7::split
+
+#endif  // __SSE2__
