@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -253,8 +254,9 @@ TEST(FaultMatrixTest, StandardOutputThatCannotBeWritten) {
 
 // Standard output into a pipe that its reader closes after the first line, as with
 // "| head -1": the program ends at once with status 1, whether SIGPIPE was ignored when
-// it started or not, and leaves no work file. It stops rendering at the failed write: it
-// spends a fraction of the time of a complete run.
+// it started or not, and leaves no work file. It stops rendering at the failed write: past
+// what merely starting it costs (a run that prints the usage text, the least of three;
+// under Wine that is most of a short run), it spends a fraction of a complete run's time.
 TEST(FaultMatrixTest, PipeClosedAfterTheFirstLine) {
   TempDir dir;
   // Narrow columns make the output several times the data.
@@ -270,6 +272,10 @@ TEST(FaultMatrixTest, PipeClosedAfterTheFirstLine) {
     complete.stdout_path = "/dev/null";
     const RunResult full = e2e::run_program(program, args, complete);
     ASSERT_EQ(full.exit_status, 0);
+    double start_cost = full.cpu_seconds;
+    for (int i = 0; i < 3; ++i) {
+      start_cost = std::min(start_cost, e2e::run_program(program, {}, complete).cpu_seconds);
+    }
     for (const bool ignored : {false, true}) {
       SCOPED_TRACE(testing::Message() << program << (ignored ? ", SIGPIPE ignored" : ""));
       RunOptions options;
@@ -278,8 +284,8 @@ TEST(FaultMatrixTest, PipeClosedAfterTheFirstLine) {
       options.ignore_sigpipe = ignored;
       const RunResult r = e2e::run_program(program, args, options);
       EXPECT_EQ(r.exit_status, 1);
-      EXPECT_LT(r.cpu_seconds, full.cpu_seconds / 2)
-          << "complete run: " << full.cpu_seconds << " s";
+      EXPECT_LT(r.cpu_seconds - start_cost, (full.cpu_seconds - start_cost) / 2)
+          << "complete run: " << full.cpu_seconds << " s, start: " << start_cost << " s";
       EXPECT_FALSE(dir.exists(kWorkFile));
     }
   }
