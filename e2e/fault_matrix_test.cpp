@@ -263,8 +263,11 @@ TEST(FaultMatrixTest, PipeClosedAfterTheFirstLine) {
   dir.write("h.txt", "T 60 t N\n");
   dir.write("f.txt", "A C 2 1\nB C 2 2\n");
   write_numbered_lines(dir.file("d.txt"), 16 << 20);
+  // The converter is many times faster: it gets more, so that its complete run stands
+  // well clear of the noise in the time measured.
+  write_numbered_lines(dir.file("text.txt"), 128 << 20);
   const std::vector<std::string> formatter = {"h.txt", "f.txt", "d.txt", "P"};
-  const std::vector<std::string> converter = {"3", "t", "d.txt"};
+  const std::vector<std::string> converter = {"3", "t", "text.txt"};
   for (const auto* program : {KAVRILE7_PATH, KAVZUNO7_PATH}) {
     const auto& args = program == std::string(KAVRILE7_PATH) ? formatter : converter;
     RunOptions complete;
