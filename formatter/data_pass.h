@@ -5,29 +5,12 @@
 
 #include "formatter/format_file.h"
 #include "formatter/heading_file.h"
+#include "formatter/work_record.h"
 #include "sjis/code_page.h"
 #include "sjis/outcome.h"
 #include "sjis/text_stream.h"
 
 namespace kavrile7 {
-
-// Work-file record format. A record is one line: for each written column, in output order,
-// its text and then kFieldTerminator; then LF. A data byte 0B inside a text is stored as
-// kEscapedVerticalTab, a byte that a text-mode reader never delivers (it ends the input),
-// so data without 0B is stored exactly as it came.
-inline constexpr char kFieldTerminator = '\x0B';
-inline constexpr char kEscapedVerticalTab = '\x1A';
-
-// How the pass writes a line's columns.
-enum class RecordForm {
-  // The work-file record format above, which the ruled pages read back.
-  Terminated,
-  // The line that plain output prints, ready to be copied out as it stands: the column
-  // texts with the delimiter after each column whose number (from 1) is below the column
-  // count, so a full line has one between every two columns and a shorter line one after
-  // each of its columns; data bytes as they came, 0B too; CR LF at the end.
-  Delimited,
-};
 
 // Splits every line of the data file at the delimiter and writes one record, in the given
 // form, per line that holds at least one byte before its end: the fields of output items,

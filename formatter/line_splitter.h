@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "formatter/data_pass.h"
 #include "formatter/format_file.h"
 #include "formatter/heading_file.h"
 #include "formatter/pass_bytes.h"
+#include "formatter/work_record.h"
 #include "sjis/code_page.h"
 #include "sjis/text_stream.h"
 

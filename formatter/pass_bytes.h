@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "formatter/data_pass.h"
 #include "formatter/heading_file.h"
+#include "formatter/work_record.h"
 #include "sjis/code_page.h"
 #include "sjis/sjis_scanner.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "formatter/data_pass.h"
+#include "formatter/work_record.h"
 #include "sjis/sjis_scanner.h"
 
 #if defined(__SSE2__)
