@@ -18,7 +18,7 @@ bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
   if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
   char* const base = text_.data();
   char* out = base + length_;
-  std::uint8_t st = state;
+  std::uint8_t st = state_;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(chunk.data());
   const unsigned char* const end = p + chunk.size();
   while (p < end) {
@@ -45,7 +45,7 @@ bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
         break;
       case kLineEnd:
         if (!end_line(work)) {
-          state = st;
+          state_ = st;
           return false;
         }
         break;
@@ -53,7 +53,7 @@ bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
     out = base + length_;
   }
   length_ = static_cast<std::size_t>(out - base);
-  state = st;
+  state_ = st;
   return true;
 }
 
@@ -62,7 +62,7 @@ bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
   if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
   char* const base = text_.data();
   char* out = base + length_;
-  bool in = inside;
+  bool in = inside_;
   bool started = line_started_;
   bool kept = kept_;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(chunk.data());
@@ -112,7 +112,7 @@ bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
     line_started_ = started;
     if (b == '\n') {
       if (!end_line(work)) {
-        inside = in;
+        inside_ = in;
         return false;
       }
     } else {
@@ -131,7 +131,7 @@ bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
   }
   length_ = static_cast<std::size_t>(out - base);
   line_started_ = started;
-  inside = in;
+  inside_ = in;
   return true;
 }
 

@@ -65,8 +65,6 @@ class LineSplitter {
   }
 
   std::int64_t records() const { return records_; }
-  std::uint8_t state = 1;  // scanner state, carried over line ends
-  bool inside = false;     // the fast loop's scanner state
 
  private:
   // Opens the next field, whose text begins at start.
@@ -102,6 +100,8 @@ class LineSplitter {
   // Moves the open line's text to the start of the buffer.
   void move_line_to_front();
 
+  std::uint8_t state_ = 1;  // the classifier loop's scanner state, carried over line ends
+  bool inside_ = false;     // the other loops' state: whether a character is open
   const bool delimited_;
   const char delimiter_;
   const char stored_vertical_tab_;  // what a data byte 0B is written as

@@ -24,7 +24,7 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
   const std::size_t n = chunk.size();
   std::size_t shift = length_;  // text_[i + shift] for chunk byte i (only ever decreases)
   std::size_t i = 0;
-  bool in = inside;       // whether a character is open before chunk byte known
+  bool in = inside_;      // whether a character is open before chunk byte known
   std::size_t known = 0;
   // Whether a byte from 80 up lies between known and the block. Without one, no lead
   // byte came (none is below 80), so a character is open exactly when one was at known.
@@ -64,7 +64,7 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
         length_ = at;
         line_started_ = started;
         if (!end_line(work, at + 1)) {
-          inside = inside_before(i + k);
+          inside_ = inside_before(i + k);
           return false;
         }
         started = false;
@@ -98,7 +98,7 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
   }
   length_ = i + shift;
   line_started_ = started;
-  inside = inside_before(i);
+  inside_ = inside_before(i);
   return take_fast(chunk.substr(i), fast, delimiter, work);
 }
 
