@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,26 @@ PassResult run_pass(const std::string& data, const HeadingSpec& h, const ColumnL
   r.work = sink.bytes();
   if (count.ok()) r.records = count.value();
   return r;
+}
+
+// Runs the pass with every loop, through buffers of several sizes: each must write
+// expected, and count records when that is given.
+void expect_every_loop_writes(const std::string& data, const HeadingSpec& h,
+                              const ColumnLayout& layout, RecordForm form,
+                              const std::string& expected,
+                              std::optional<std::int64_t> records = std::nullopt) {
+  for (DataPassLoop loop :
+       {DataPassLoop::Fastest, DataPassLoop::Bytewise, DataPassLoop::Classifier}) {
+    for (std::size_t buffer : {std::size_t{3}, std::size_t{7}, sjis::kStreamBufferSize}) {
+      SCOPED_TRACE(testing::Message() << "buffer " << buffer << ", loop "
+                                      << static_cast<int>(loop));
+      const PassResult r = run_pass(data, h, layout, buffer, loop, 932, form);
+      EXPECT_EQ(r.work, expected);
+      if (records) {
+        EXPECT_EQ(r.records, *records);
+      }
+    }
+  }
 }
 
 std::string fields(int n) {
@@ -130,16 +151,8 @@ TEST(DataPassTest, LinesBecomeRecords) {
        long_field + "\x0B" "b\x0B\n", 1},
   };
   for (const auto& c : cases) {
-    for (DataPassLoop loop :
-         {DataPassLoop::Fastest, DataPassLoop::Bytewise, DataPassLoop::Classifier}) {
-      for (std::size_t buffer : {std::size_t{3}, std::size_t{7}, sjis::kStreamBufferSize}) {
-        SCOPED_TRACE(testing::Message() << c.what << ", buffer " << buffer << ", loop "
-                                        << static_cast<int>(loop));
-        const PassResult r = run_pass(c.data, c.h, c.layout, buffer, loop);
-        EXPECT_EQ(r.work, c.work);
-        EXPECT_EQ(r.records, c.records);
-      }
-    }
+    SCOPED_TRACE(c.what);
+    expect_every_loop_writes(c.data, c.h, c.layout, RecordForm::Terminated, c.work, c.records);
   }
 }
 
@@ -174,16 +187,8 @@ TEST(DataPassTest, DelimitedRecordsAreThePrintedLines) {
       {"long field kept whole", long_field + ",b\n", heading(','), two, long_field + ",b\r\n"},
   };
   for (const auto& c : cases) {
-    for (DataPassLoop loop :
-         {DataPassLoop::Fastest, DataPassLoop::Bytewise, DataPassLoop::Classifier}) {
-      for (std::size_t buffer : {std::size_t{3}, std::size_t{7}, sjis::kStreamBufferSize}) {
-        SCOPED_TRACE(testing::Message() << c.what << ", buffer " << buffer << ", loop "
-                                        << static_cast<int>(loop));
-        const PassResult r =
-            run_pass(c.data, c.h, c.layout, buffer, loop, 932, RecordForm::Delimited);
-        EXPECT_EQ(r.work, c.lines);
-      }
-    }
+    SCOPED_TRACE(c.what);
+    expect_every_loop_writes(c.data, c.h, c.layout, RecordForm::Delimited, c.lines);
   }
 }
 

@@ -71,6 +71,7 @@ class PagePrinter {
   bool inside_ = false;  // a double-byte character is open; carried across a record's columns
   std::vector<std::string> cells_;
   std::string unescaped_;  // a column text with data bytes 0B put back
+  std::string row_;        // a sub-line, when the output buffer is smaller than one
   const std::size_t table_width_;
   std::size_t row_size_;  // bytes of a record's sub-line, line end included
   std::int64_t records_read_ = 0;
@@ -122,23 +123,11 @@ void PagePrinter::print_record(std::string_view record) {
 
 void PagePrinter::print_row(std::size_t sub) {
   const int columns = s_.layout.column_count;
-  char* o = out_.claim(row_size_);
-  if (o == nullptr) {  // a buffer smaller than a row
-    for (int c = 0; c < columns; ++c) {
-      const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
-      const std::string& cell = cells_[c];
-      const std::size_t from = std::min(sub * width, cell.size());
-      const std::size_t take = std::min(width, cell.size() - from);
-      out_.write(kVerticalBar);
-      out_.write(std::string_view(cell).substr(from, take));
-      out_.fill(' ', width - take);
-    }
-    out_.write(kVerticalBar);
-    out_.put('\n');
-    return;
-  }
-  // The row is built in the output buffer: cells hold no LF, so nothing needs translating
-  // but the line end.
+  // The row is built in the output buffer, or in row_ when that buffer is smaller than a
+  // row: cells hold no LF, so nothing needs translating but the line end.
+  char* const claimed = out_.claim(row_size_);
+  if (claimed == nullptr) row_.resize(row_size_);
+  char* o = claimed != nullptr ? claimed : row_.data();
   for (int c = 0; c < columns; ++c) {
     const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
     const std::string& cell = cells_[c];
@@ -152,6 +141,7 @@ void PagePrinter::print_row(std::size_t sub) {
   o = std::copy(kVerticalBar.begin(), kVerticalBar.end(), o);
   if (out_.text_mode()) *o++ = '\r';
   *o = '\n';
+  if (claimed == nullptr) out_.write_as_is(row_);
 }
 
 void PagePrinter::print_head() {

@@ -49,16 +49,24 @@ struct Page {
   std::string date_text;
 };
 
-std::string render(const Page& p, bool mode_p, const std::string& work, std::int64_t count) {
+std::string render_through(const Page& p, bool mode_p, const std::string& work,
+                           std::int64_t count, std::size_t out_buffer) {
   sjis::StringSource source(work);
   sjis::ByteReader reader(source, sjis::FileMode::Binary, 5);
   sjis::StringSink sink;
-  sjis::ByteWriter out(sink, sjis::FileMode::Text);
+  sjis::ByteWriter out(sink, sjis::FileMode::Text, out_buffer);
   const PageSetup setup{mode_p, p.heading, p.date_text, p.layout, p.frames,
                         sjis::code_page_by_number(932)};
   EXPECT_TRUE(write_ruled_pages(setup, count, reader, out));
   EXPECT_TRUE(out.flush());
   return sink.bytes();
+}
+
+std::string render(const Page& p, bool mode_p, const std::string& work, std::int64_t count) {
+  const std::string pages = render_through(p, mode_p, work, count, sjis::kStreamBufferSize);
+  // An output buffer smaller than a row builds the rows elsewhere: the same bytes.
+  EXPECT_EQ(render_through(p, mode_p, work, count, 7), pages);
+  return pages;
 }
 
 Page page(int lines_per_page, std::vector<TestItem> items, std::optional<unsigned char> date_kind,

@@ -15,10 +15,7 @@ TerminalSink::~TerminalSink() {
 
 bool TerminalSink::write(const char* data, std::size_t n) {
   if (n == 0) return true;
-  bool inside = inside_;
-  for (std::size_t i = 0; i < n; ++i) {
-    inside = inside_after(code_page_, inside, static_cast<unsigned char>(data[i]));
-  }
+  const bool inside = inside_after_text(code_page_, inside_, std::string_view(data, n));
   // The bytes of this write that are converted now: all but a last byte left open.
   const std::size_t now = inside ? n - 1 : n;
   std::string_view bytes(data, now);

@@ -92,6 +92,7 @@ class ByteWriter {
 
   // Takes back the last n bytes of the last claim() that the caller did not fill.
   void unclaim(std::size_t n) { len_ -= n; }
+
   // Writes bytes as they stand, in either mode: no LF is translated. Bytes that fill the
   // whole buffer go to the sink without a copy.
   void write_as_is(std::string_view bytes) { write_raw(bytes.data(), bytes.size()); }
