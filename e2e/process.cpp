@@ -41,22 +41,17 @@ void open_raw_terminal(int fds[2]) {
   fds[1] = slave;
 }
 
-}  // namespace
-
-namespace {
-
 // The words that start word: the word itself, or, when the environment points the tests
 // at the Windows programs, the launcher and the Windows program of the same name.
 std::vector<std::string> launch_words(const std::string& word) {
-  const char* programs = std::getenv("KAV_E2E_PROGRAMS");
-  if (programs == nullptr || *programs == '\0') return {word};
+  if (!testing_windows_programs()) return {word};
   const std::string base = word.substr(word.rfind('/') + 1);
   if (base != "Kavrile7" && base != "Kavzuno7") return {word};
   std::vector<std::string> words;
   if (const char* launcher = std::getenv("KAV_E2E_LAUNCHER"); launcher && *launcher) {
     words.emplace_back(launcher);
   }
-  words.push_back(std::string(programs) + "/" + base + ".exe");
+  words.push_back(std::string(std::getenv("KAV_E2E_PROGRAMS")) + "/" + base + ".exe");
   return words;
 }
 
