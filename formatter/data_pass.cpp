@@ -31,11 +31,11 @@ sjis::Outcome<std::int64_t> run_data_pass(sjis::ByteReader& data, const HeadingS
     bool more;
 #if defined(__SSE2__)
     if (blocks) {
-      more = splitter.take_blocks(chunk, *blocks, code_page, *fast, heading.delimiter, work);
+      more = splitter.take_blocks(chunk, *blocks, code_page, *fast, work);
     } else
 #endif
     if (fast) {
-      more = splitter.take_fast(chunk, *fast, heading.delimiter, work);
+      more = splitter.take_fast(chunk, *fast, work);
     } else {
       more = splitter.take(chunk, actions, next, work);
     }

@@ -58,7 +58,8 @@ bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
 }
 
 bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
-                             unsigned char delimiter, sjis::ByteWriter& work) {
+                             sjis::ByteWriter& work) {
+  const unsigned char delimiter = delimiter_;
   if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
   char* const base = text_.data();
   char* out = base + length_;
@@ -199,7 +200,7 @@ void LineSplitter::write_record(int highest, sjis::ByteWriter& work) {
     if (!delimited_) {
       *out++ = kFieldTerminator;
     } else if (c < column_count_ - 1) {
-      *out++ = delimiter_;
+      *out++ = static_cast<char>(delimiter_);
     }
   }
   if (delimited_) *out++ = '\r';

@@ -23,7 +23,7 @@ class LineSplitter {
  public:
   LineSplitter(const HeadingSpec& heading, const ColumnLayout& layout, RecordForm form)
       : delimited_(form == RecordForm::Delimited),
-        delimiter_(static_cast<char>(heading.delimiter)),
+        delimiter_(heading.delimiter),
         stored_vertical_tab_(delimited_ ? kFieldTerminator : kEscapedVerticalTab),
         column_count_(layout.column_count),
         limit_(heading.record_limit),
@@ -47,8 +47,7 @@ class LineSplitter {
             sjis::ByteWriter& work);
 
   // The same as take(), for a run whose delimiter suits the fast flags.
-  bool take_fast(std::string_view chunk, const FastFlags& fast, unsigned char delimiter,
-                 sjis::ByteWriter& work);
+  bool take_fast(std::string_view chunk, const FastFlags& fast, sjis::ByteWriter& work);
 
 #if defined(__SSE2__)
   // The same as take_fast(), sixteen bytes at a time: every byte of the line is copied
@@ -56,7 +55,7 @@ class LineSplitter {
   // looked at one by one. Precondition: make_block_sets() gave sets for code_page.
   bool take_blocks(std::string_view chunk, const BlockSets& sets,
                    const sjis::CodePage& code_page, const FastFlags& fast,
-                   unsigned char delimiter, sjis::ByteWriter& work);
+                   sjis::ByteWriter& work);
 #endif
 
   // The input ended: a last line without LF is a line like any other.
@@ -103,7 +102,7 @@ class LineSplitter {
   std::uint8_t state_ = 1;  // the classifier loop's scanner state, carried over line ends
   bool inside_ = false;     // the other loops' state: whether a character is open
   const bool delimited_;
-  const char delimiter_;
+  const unsigned char delimiter_;
   const char stored_vertical_tab_;  // what a data byte 0B is written as
   const int column_count_;
   const std::optional<std::int32_t> limit_;

@@ -13,7 +13,8 @@ namespace kavrile7::split {
 
 bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
                                const sjis::CodePage& code_page, const FastFlags& fast,
-                               unsigned char delimiter, sjis::ByteWriter& work) {
+                               sjis::ByteWriter& work) {
+  const unsigned char delimiter = delimiter_;
   move_line_to_front();
   // Every byte goes to text_[i + shift], i its place in the chunk, 16 at a time (the
   // last store of a chunk may reach 15 bytes past its end). A dropped double quote moves
@@ -99,7 +100,7 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
   length_ = i + shift;
   line_started_ = started;
   inside_ = inside_before(i);
-  return take_fast(chunk.substr(i), fast, delimiter, work);
+  return take_fast(chunk.substr(i), fast, work);
 }
 
 }  // namespace kavrile7::split
