@@ -328,13 +328,19 @@ TEST(FaultMatrixTest, TwoFormatterRunsInOnePipeline) {
   }
 }
 
-// True when the process pid holds a work file whose name is already gone.
-bool holds_nameless_work_file(int pid) {
+// True when the process pid holds a file in directory that has no name there (made
+// without one, or whose name is already gone): its work file.
+bool holds_nameless_work_file(int pid, const std::string& directory) {
   namespace fs = std::filesystem;
+  const std::string deleted = " (deleted)";
+  const std::string prefix = fs::canonical(directory).string() + "/";
   std::error_code ec;
   for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
     const std::string target = fs::read_symlink(fd.path(), ec).string();
-    if (target.find(kWorkFile + " (deleted)") != std::string::npos) return true;
+    if (target.size() > prefix.size() + deleted.size() && target.starts_with(prefix) &&
+        target.ends_with(deleted)) {
+      return true;
+    }
   }
   return false;
 }
@@ -361,7 +367,7 @@ TEST(FaultMatrixTest, SignalInTheMiddleOfARunLeavesNothing) {
       for (int i = 0; i < 10000; ++i) lines += "record " + std::to_string(i) + "\n";
       for (int wait = 0; fifo >= 0 && wait < 1000 && !seen; ++wait) {
         if (::write(fifo, lines.data(), lines.size()) < 0) break;
-        seen = holds_nameless_work_file(pid);
+        seen = holds_nameless_work_file(pid, dir.path());
       }
       ::kill(pid, signal);
       if (fifo >= 0) ::close(fifo);

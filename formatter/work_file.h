@@ -11,8 +11,9 @@ namespace kavrile7 {
 // Name of the work file, in the current directory.
 inline constexpr const char kWorkFileName[] = "$$$kv7.$$$";
 
-// The work file of one run: a new file, private to the run, whose name is gone as soon as
-// it exists. The run writes its records through fd(), reads them back through the same
+// The work file of one run: a new file, private to the run, in the directory of its name.
+// Where the system can, the file never has a name at all; elsewhere its name is gone as
+// soon as it exists. The run writes its records through fd(), reads them back through the same
 // descriptor and closes it; the system frees the space when the run ends, however it ends
 // (a signal, a crash, a full disk), so nothing is ever left behind. Runs in one
 // directory never share or wait for a work file.
@@ -23,9 +24,9 @@ class WorkFile {
   WorkFile(const WorkFile&) = delete;
   WorkFile& operator=(const WorkFile&) = delete;
 
-  // Creates the work file, open for reading and writing, and removes its name. What stands
+  // Creates the work file, open for reading and writing, with no name left. What stands
   // at the name first decides:
-  // - nothing: the file is created there;
+  // - nothing: the file is created;
   // - a regular file with one link that is none of own_files: a stale work file of an
   //   earlier run, removed first;
   // - anything else (a symbolic link, a directory, a FIFO, a file with more than one link,

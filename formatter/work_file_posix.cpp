@@ -1,5 +1,7 @@
-// The work file on POSIX systems: created exclusively, mode 0600, its name removed at
-// once; the open descriptor keeps it until the run ends.
+// The work file on POSIX systems: made without a name (O_TMPFILE) in the directory of the
+// work file's name, so that no other process can ever open it; where the file system
+// cannot do that, created exclusively by name, mode 0600, and the name removed at once.
+// Either way the open descriptor keeps the file until the run ends.
 
 #include "formatter/work_file.h"
 
@@ -13,8 +15,9 @@
 namespace kavrile7 {
 namespace {
 
-// How often create() goes back to the start when other runs keep taking the name between
-// its look and its own creation; each turn of such a race lets one of them through.
+// How often the named creation goes back to the start when other runs keep taking the
+// name between its look and its own creation; each turn of such a race lets one of them
+// through.
 constexpr int kCreateAttempts = 1000;
 
 // Makes the name free for a new work file: true when nothing stands there or a stale work
@@ -32,6 +35,48 @@ bool clear_name(const std::string& name, const std::vector<sjis::FileIdentity>& 
   return ::unlink(name.c_str()) == 0 || errno == ENOENT;
 }
 
+// The directory that the name is in: what comes before its last slash, or the current
+// directory.
+std::string directory_of(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// A file without a name in directory, open for reading and writing: >= 0, or -1 with
+// errno set. EOPNOTSUPP (the file system cannot) and EISDIR (a kernel that does not know
+// the flag opens the directory instead, which O_RDWR refuses) ask for the named way.
+int open_unnamed(const std::string& directory) {
+#ifdef O_TMPFILE
+  return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+  (void)directory;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+// The work file by name: created exclusively, its name removed at once. Another run that
+// takes the name in between makes it try again.
+int open_named(const std::string& name, const std::vector<sjis::FileIdentity>& own_files) {
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+    if (attempt > 0 && !clear_name(name, own_files)) return -1;
+    const int fd =
+        ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;  // another run was quicker
+      return -1;
+    }
+    // Another run may have taken this file for stale and removed the name already.
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
 WorkFile::~WorkFile() {
@@ -39,23 +84,14 @@ WorkFile::~WorkFile() {
 }
 
 bool WorkFile::create(const std::vector<sjis::FileIdentity>& own_files) {
-  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-    if (!clear_name(name_, own_files)) return false;
-    const int fd =
-        ::open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;  // another run was quicker
-      return false;
-    }
-    // Another run may have taken this file for stale and removed the name already.
-    if (::unlink(name_.c_str()) != 0 && errno != ENOENT) {
-      ::close(fd);
-      return false;
-    }
-    fd_ = fd;
-    return true;
-  }
-  return false;
+  // What stands at the name is judged the same whichever way the file is made: the
+  // user's link or directory there still fails the run, and a stale file still goes.
+  if (!clear_name(name_, own_files)) return false;
+  int fd = open_unnamed(directory_of(name_));
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) fd = open_named(name_, own_files);
+  if (fd < 0) return false;
+  fd_ = fd;
+  return true;
 }
 
 bool WorkFile::rewind() { return fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0; }

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "formatter/work_file.h"
 #include "formatter/work_file_test_support.h"
@@ -26,6 +28,26 @@ TEST_F(WorkFileTest, FileIsPrivateAndHasNoName) {
   ASSERT_EQ(::fstat(work.fd(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "readable by others";
   EXPECT_EQ(st.st_nlink, 0u);
+}
+
+// The name never stands for a run's work file, not even for a moment: another process
+// that opened it by name could write into the run's records.
+TEST_F(WorkFileTest, NameNeverAppearsWhileFilesAreMade) {
+  std::atomic<bool> done{false};
+  std::atomic<long> seen{0};
+  std::thread watcher([&] {
+    struct stat st;
+    while (!done.load()) {
+      if (::lstat(name_.c_str(), &st) == 0) seen.fetch_add(1);
+    }
+  });
+  for (int i = 0; i < 5000; ++i) {
+    WorkFile work(name_);
+    ASSERT_TRUE(work.create({}));
+  }
+  done = true;
+  watcher.join();
+  EXPECT_EQ(seen.load(), 0) << "a work file was seen at its name";
 }
 
 // Many runs creating work files in one directory at once: each of them gets one, although
