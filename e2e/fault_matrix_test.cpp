@@ -398,6 +398,42 @@ TEST(FaultMatrixTest, DataFileThatCannotBeReadGetsItsMessage) {
   }
 }
 
+// A closed standard input given as an input file (/dev/stdin with "<&-"): no file is
+// there, so each program prints that input file's message and fails, as it would for any
+// other file that is not there; nothing is read as an empty file.
+TEST(FaultMatrixTest, ClosedStandardInputGivenAsAFile) {
+  if (e2e::testing_windows_programs()) GTEST_SKIP() << "Wine cannot start a program without it";
+  if (::access("/dev/stdin", F_OK) != 0) GTEST_SKIP() << "no /dev/stdin";
+  // " が見つかりません。" and the line end: the converter's full-width stop.
+  const std::string converter_not_found =
+      " \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+      "B\r\n";
+  const std::string in = "/dev/stdin";
+  const struct {
+    const char* what;
+    std::string program;
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {"formatter, data file", KAVRILE7_PATH, {"h.txt", "f.txt", in, "V"}, in + kNotFound},
+      {"formatter, heading file", KAVRILE7_PATH, {in, "f.txt", "d.txt", "P"}, in + kNotFound},
+      {"formatter, format file", KAVRILE7_PATH, {"h.txt", in, "d.txt", "P"}, in + kNotFound},
+      {"converter", KAVZUNO7_PATH, {"2", "t", in}, in + converter_not_found},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_small_listing(dir, "a\n");
+    RunOptions options;
+    options.working_directory = dir.path();
+    options.close_stdin = true;
+    const RunResult r = e2e::run_program(c.program, c.args, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.stdout_bytes, c.out);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"d.txt", "f.txt", "h.txt"}));
+  }
+}
+
 // "Kavzuno7 3 t f.txt >> f.txt": the text file is standard output too, so every byte
 // written would be read again. The run writes nothing and fails; the file is as it was.
 TEST(FaultMatrixTest, ConverterWhoseTextFileIsItsOwnOutput) {

@@ -99,11 +99,14 @@ class StringSink : public ByteSink {
 };
 
 // Prepares the standard streams of a program run, once at start-up:
-// - the descriptors 0, 1 and 2 are made sure to be open, /dev/null read-only taking the
-//   place of a closed one. Otherwise the first file the program opens takes the number of
-//   a closed standard stream: with standard output closed, the listing would be written
-//   into that file instead of failing. A standard output opened read-only still fails
-//   every write, so a closed one is reported as before.
+// - the descriptors 0, 1 and 2 are made sure to be open, something that cannot be read
+//   or written as a file taking the place of a closed one (POSIX: the root directory for
+//   standard input, /dev/null read-only for the others). Otherwise the first file the
+//   program opens takes the number of a closed standard stream: with standard output
+//   closed, the listing would be written into that file instead of failing. A standard
+//   output opened read-only still fails every write, so a closed one is reported as
+//   before; a closed standard input given as a file (/dev/stdin) is a file that cannot
+//   be opened, as it is for any other program.
 // - SIGPIPE is ignored: when the reader of standard output goes away (as with "| head
 //   -1"), the next write fails like any other, and the program ends at once with its
 //   exit status for an output that cannot be written, cleaning up as it does then,

@@ -55,8 +55,11 @@ bool FdSink::write(const char* data, std::size_t n) {
 void prepare_standard_streams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lower descriptors are open, so the lowest free one is fd itself.
-    const int opened = ::open("/dev/null", O_RDONLY);
+    // The lower descriptors are open, so the lowest free one is fd itself. Standard input
+    // gets a directory: a path that opens it again (/dev/stdin) then opens no readable
+    // file, as a closed one opens none.
+    const int opened =
+        fd == 0 ? ::open("/", O_RDONLY | O_DIRECTORY) : ::open("/dev/null", O_RDONLY);
     if (opened >= 0 && opened != fd) ::close(opened);
   }
   ::signal(SIGPIPE, SIG_IGN);
