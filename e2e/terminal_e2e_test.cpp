@@ -135,6 +135,48 @@ TEST(TerminalTest, FilesAndPipesGetTheBytesWhateverTheLocale) {
   }
 }
 
+// A file name typed on a UTF-8 terminal that names no file: the message shows the name as
+// it was typed and the message's own text in UTF-8. In a pipe the message keeps its code
+// page 932 text, after the name's bytes as the program took them.
+TEST(TerminalTest, AFileNameInAMessageShowsAsTyped) {
+  const std::string name_utf8 =  // ないデータ.txt
+      "\xE3\x81\xAA\xE3\x81\x84\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF.txt";
+  const std::string name_cp932 = "\x82\xC8\x82\xA2\x83\x66\x81\x5B\x83\x5E.txt";
+  // " が見つかりません｡" (formatter) and " が見つかりません。" (converter), each with CR LF.
+  const std::string formatter_suffix =
+      " \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\xA1\r\n";
+  const std::string converter_suffix =
+      " \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+      "B\r\n";
+  const struct {
+    const char* what;
+    const char* program;
+    std::vector<std::string> args;
+    std::string suffix;
+  } cases[] = {
+      {"formatter", KAVRILE7_PATH, {name_utf8, name_utf8, name_utf8, "P"}, formatter_suffix},
+      {"converter", KAVZUNO7_PATH, {"2", "t", name_utf8}, converter_suffix},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    RunOptions terminal = on_terminal({{"LC_ALL", "C.UTF-8"}});
+    terminal.working_directory = dir.path();
+    const RunResult on_pty = e2e::run_program(c.program, c.args, terminal);
+    EXPECT_EQ(on_pty.exit_status, 1);
+    EXPECT_EQ(shown(on_pty), name_utf8 + to_utf8(c.suffix));
+
+    RunOptions pipe;
+    pipe.working_directory = dir.path();
+    pipe.env = {{"LC_ALL", "C.UTF-8"}};
+    const RunResult through_pipe = e2e::run_program(c.program, c.args, pipe);
+    EXPECT_EQ(through_pipe.exit_status, 1);
+    // The Windows programs take their arguments as code page 932 bytes.
+    const std::string name = e2e::testing_windows_programs() ? name_cp932 : name_utf8;
+    EXPECT_EQ(through_pipe.stdout_bytes, name + c.suffix);
+  }
+}
+
 // A text longer than the programs' 64 KiB output buffer, one half-width letter and then
 // full-width characters only, so that the first buffer ends with a lead byte and the
 // second begins with its trail byte.

@@ -127,7 +127,7 @@ int finish(sjis::ByteWriter& out, sjis::ExitStatus status) {
 }
 
 int fail(sjis::ByteWriter& out, const sjis::Failure& failure) {
-  out.write(failure.message);
+  sjis::write_failure(out, failure);
   return finish(out, failure.status);
 }
 

@@ -40,7 +40,7 @@ inline constexpr std::string_view kOutputOrderMessage =
 inline sjis::Failure not_found(std::string_view path) {
   std::string message(path);
   message += kNotFoundSuffix;
-  return {std::move(message), sjis::ExitStatus::Failure};
+  return {std::move(message), sjis::ExitStatus::Failure, path.size()};
 }
 
 // A failure with one of the fixed messages above; exit status 1.

@@ -19,7 +19,7 @@ sjis::Failure not_found(std::string_view path) {
   message +=
       " \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
       "B\n";
-  return sjis::Failure{std::move(message), sjis::ExitStatus::Failure};
+  return sjis::Failure{std::move(message), sjis::ExitStatus::Failure, path.size()};
 }
 
 // The phases of a run in order; the first failure ends it.
@@ -46,7 +46,7 @@ sjis::ExitStatus run_phases(int argc, const char* const* argv, sjis::ByteSink& s
   const std::optional<sjis::Failure> failure = convert_file(argc, argv, standard_output, out);
   if (failure) {
     // The first problem decides the status, even when its message cannot be written.
-    out.write(failure->message);
+    sjis::write_failure(out, *failure);
     out.flush();
     return failure->status;
   }

@@ -45,6 +45,10 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // Writes all n bytes; returns false when any of them could not be written.
   virtual bool write(const char* data, std::size_t n) = 0;
+  // Writes the bytes of a command-line argument that a message repeats, as the user typed
+  // it. A sink that shows text in an encoding of its own shows these as they stand, since
+  // they are already in it; any other sink writes them as write() does.
+  virtual bool write_argument(const char* data, std::size_t n) { return write(data, n); }
   // The regular file the bytes land in, if they land in one.
   virtual std::optional<FileIdentity> regular_file() const { return std::nullopt; }
 };

@@ -32,4 +32,13 @@ bool TerminalSink::write(const char* data, std::size_t n) {
   return false;
 }
 
+bool TerminalSink::write_argument(const char* data, std::size_t n) {
+  if (inside_) {
+    inside_ = false;
+    if (!transcoder_->convert(std::string_view(&held_, 1))) return false;
+  }
+  if (n == 0 || transcoder_->write_argument(std::string_view(data, n))) return true;
+  return false;
+}
+
 }  // namespace sjis

@@ -33,6 +33,11 @@ class Transcoder {
   // lone lead byte, shows as U+FFFD; the bytes after it are converted as usual. Returns
   // false when the write to the terminal fails.
   virtual bool convert(std::string_view bytes) = 0;
+  // Writes bytes of a command-line argument as the user typed it. Where the arguments are
+  // in the terminal's own encoding already (POSIX: the locale's) they go out as they
+  // stand; the default converts them like any other text (Windows, where the programs
+  // take their arguments as code page bytes).
+  virtual bool write_argument(std::string_view bytes) { return convert(bytes); }
 };
 
 // A ByteSink that shows its bytes on a terminal through a Transcoder, never cutting a
@@ -62,6 +67,9 @@ class TerminalSink : public ByteSink {
   // open. Returns false when the transcoder's write fails; nothing held back is shown
   // after that.
   bool write(const char* data, std::size_t n) override;
+  // Shows a byte still held back on its own first (a lone lead byte: U+FFFD), then hands
+  // the argument to the transcoder's write_argument.
+  bool write_argument(const char* data, std::size_t n) override;
 
  private:
   const CodePage& code_page_;

@@ -62,6 +62,12 @@ class IconvTranscoder : public Transcoder {
     return terminal_.write(buffer_.data(), static_cast<std::size_t>(out - buffer_.data()));
   }
 
+  // The arguments came in the locale's encoding, the terminal's own: nothing to convert.
+  // Every convert() has written out its buffer, so nothing is waiting before them.
+  bool write_argument(std::string_view bytes) override {
+    return terminal_.write(bytes.data(), bytes.size());
+  }
+
  private:
   iconv_t descriptor_;
   ByteSink& terminal_;
@@ -98,6 +104,9 @@ class Utf8Terminal : public ByteSink {
       : sink_(code_page, std::make_unique<IconvTranscoder>(descriptor, terminal_)) {}
 
   bool write(const char* data, std::size_t n) override { return sink_.write(data, n); }
+  bool write_argument(const char* data, std::size_t n) override {
+    return sink_.write_argument(data, n);
+  }
 
  private:
   // Declared first, so made before the sink and gone after it: the sink's destructor

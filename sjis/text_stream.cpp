@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace sjis {
 
@@ -52,7 +53,8 @@ std::size_t ByteReader::translate(std::size_t raw_length) {
   }
   char* out = base;
   while (in < end) {
-    const char* cr = static_cast<const char*>(std::memchr(in, '\r', static_cast<std::size_t>(end - in)));
+    const char* cr =
+        static_cast<const char*>(std::memchr(in, '\r', static_cast<std::size_t>(end - in)));
     const char* stop = cr ? cr : end;
     if (out != in) std::memmove(out, in, static_cast<std::size_t>(stop - in));
     out += stop - in;
@@ -91,7 +93,8 @@ void ByteWriter::write(std::string_view bytes) {
   const char* p = bytes.data();
   const char* end = p + bytes.size();
   while (p < end) {
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* lf =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     if (lf == nullptr) {
       write_raw(p, static_cast<std::size_t>(end - p));
       return;
@@ -137,6 +140,19 @@ void ByteWriter::write_raw(const char* data, std::size_t n) {
 void ByteWriter::drain() {
   if (len_ > 0 && !failed_ && !sink_.write(buf_.get(), len_)) failed_ = true;
   len_ = 0;
+}
+
+void ByteWriter::write_argument(std::string_view bytes) {
+  std::string translated;
+  for (const char c : bytes) {
+    if (text_ && c == '\n') translated += '\r';
+    translated += c;
+  }
+  drain();
+  if (!failed_ && !translated.empty() &&
+      !sink_.write_argument(translated.data(), translated.size())) {
+    failed_ = true;
+  }
 }
 
 bool ByteWriter::flush() {

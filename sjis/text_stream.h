@@ -97,6 +97,10 @@ class ByteWriter {
   // whole buffer go to the sink without a copy.
   void write_as_is(std::string_view bytes) { write_raw(bytes.data(), bytes.size()); }
 
+  // Writes the bytes of a command-line argument that a message repeats (see
+  // ByteSink::write_argument), after everything buffered; LF is translated as by write().
+  void write_argument(std::string_view bytes);
+
   // Hands everything buffered to the sink. Returns false when any write of this writer
   // has failed. The destructor does not flush: the caller decides and sees the result.
   bool flush();

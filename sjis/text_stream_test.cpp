@@ -116,6 +116,28 @@ TEST(ByteWriterTest, WriteAsIsKeepsLfAndOrder) {
   }
 }
 
+// An argument reaches the sink through write_argument, after the bytes written before it,
+// with its LF translated as write() would.
+TEST(ByteWriterTest, ArgumentsGoToTheSinkInOrder) {
+  class MarkingSink : public StringSink {
+   public:
+    bool write_argument(const char* data, std::size_t n) override {
+      return write("<", 1) && write(data, n) && write(">", 1);
+    }
+  };
+  for (const FileMode mode : {FileMode::Text, FileMode::Binary}) {
+    SCOPED_TRACE(mode == FileMode::Text ? "text" : "binary");
+    MarkingSink sink;
+    ByteWriter w(sink, mode, 64);
+    w.write("a\n");
+    w.write_argument("b\nc");
+    w.write_argument("");
+    w.write("d");
+    ASSERT_TRUE(w.flush());
+    EXPECT_EQ(sink.bytes(), mode == FileMode::Text ? "a\r\n<b\r\nc>d" : "a\n<b\nc>d");
+  }
+}
+
 TEST(ByteWriterTest, FailedWriteIsReported) {
   StringSink sink;
   ByteWriter w(sink, FileMode::Text, 4);
