@@ -13,10 +13,24 @@
 namespace sjis {
 
 // The identity of the regular file (a disk file, not a directory) open at handle (a
-// HANDLE); none for anything else. Its volume is 0 where Windows does not tell it (Wine,
-// for a standard handle that a Unix program redirected), which FileIdentity then takes
-// for any volume.
+// HANDLE); none for anything else. Its volume is 0 where Windows does not tell it, which
+// FileIdentity then takes for any volume: under Wine, a standard handle that a Unix
+// program redirected, and a file on a file system that Wine has no serial number for
+// (a tmpfs).
 std::optional<FileIdentity> regular_file_of_handle(void* handle);
+
+// The path of the file or directory open at handle after every link and junction, as
+// GetFinalPathNameByHandleW gives it ("\\?\C:\dir\name"; under Wine the target of a
+// Unix symbolic link); empty when the system does not tell it (under Wine, a standard
+// handle that a Unix program redirected).
+std::wstring final_path_of_handle(void* handle);
+
+// Whether the files open at handles a and b may be one file: their sizes, link counts
+// and times agree at this moment. They are read from b, a and b again, and false comes
+// only when a differs from b while b held still, which two handles of one file never
+// show. For two files whose identities are equal only through a volume that the system
+// did not tell.
+bool may_be_one_file(void* a, void* b);
 
 // The UTF-16 form of code page 932 bytes, as a file name for the wide Windows calls.
 // Bytes that are no code page 932 character become U+FFFD, which no file name holds.

@@ -38,6 +38,50 @@ std::optional<FileIdentity> regular_file_of_handle(void* handle) {
                       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+std::wstring final_path_of_handle(void* handle) {
+  const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                             flags);
+  if (length >= path.size()) {  // too short: length is the size that the path needs
+    path.resize(length);
+    length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                         flags);
+    if (length >= path.size()) length = 0;
+  }
+  path.resize(length);
+  return path;
+}
+
+bool may_be_one_file(void* a, void* b) {
+  struct State {
+    FILE_BASIC_INFO basic;
+    FILE_STANDARD_INFO standard;
+    // Attributes are left out: Wine derives some of them from the name a handle was
+    // opened by, and one file has more than one name.
+    bool operator==(const State& o) const {
+      return basic.CreationTime.QuadPart == o.basic.CreationTime.QuadPart &&
+             basic.LastAccessTime.QuadPart == o.basic.LastAccessTime.QuadPart &&
+             basic.LastWriteTime.QuadPart == o.basic.LastWriteTime.QuadPart &&
+             basic.ChangeTime.QuadPart == o.basic.ChangeTime.QuadPart &&
+             standard.AllocationSize.QuadPart == o.standard.AllocationSize.QuadPart &&
+             standard.EndOfFile.QuadPart == o.standard.EndOfFile.QuadPart &&
+             standard.NumberOfLinks == o.standard.NumberOfLinks;
+    }
+  };
+  const auto read = [](void* handle, State& state) {
+    return ::GetFileInformationByHandleEx(handle, FileBasicInfo, &state.basic,
+                                          sizeof state.basic) &&
+           ::GetFileInformationByHandleEx(handle, FileStandardInfo, &state.standard,
+                                          sizeof state.standard);
+  };
+  State before{};
+  State state_of_a{};
+  State after{};
+  if (!read(b, before) || !read(a, state_of_a) || !read(b, after)) return true;
+  return !(before == after) || state_of_a == before;
+}
+
 std::wstring wide_from_cp932(std::string_view bytes) {
   if (bytes.empty()) return {};
   const int length = static_cast<int>(bytes.size());
