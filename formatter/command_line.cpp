@@ -11,6 +11,7 @@
 #include "formatter/heading_file.h"
 #include "formatter/listing.h"
 #include "formatter/messages.h"
+#include "sjis/cells.h"
 #include "sjis/code_page.h"
 #include "sjis/outcome.h"
 #include "sjis/text_stream.h"
@@ -126,8 +127,8 @@ int finish(sjis::ByteWriter& out, sjis::ExitStatus status) {
   return static_cast<int>(status);
 }
 
-int fail(sjis::ByteWriter& out, const sjis::Failure& failure) {
-  sjis::write_failure(out, failure);
+int fail(sjis::ByteWriter& out, const sjis::Failure& failure, const sjis::CodePage& code_page) {
+  sjis::write_failure(out, failure, code_page);
   return finish(out, failure.status);
 }
 
@@ -146,34 +147,35 @@ std::vector<sjis::FileIdentity> own_files(const Arguments& args, const sjis::Inp
 
 int run_phases(int argc, const char* const* argv, sjis::ByteSink& standard_output) {
   sjis::ByteWriter out(standard_output, sjis::FileMode::Text);
+  const sjis::CodePage& code_page = sjis::code_page_from_environment();
   if (argc < 5) {
-    out.write(kUsageText);
+    out.write(sjis::own_text(code_page, kUsageText));
     return finish(out, sjis::ExitStatus::Usage);
   }
   const Arguments args{argv[1], argv[2], argv[3], argv[4]};
-  const sjis::CodePage& code_page = sjis::code_page_from_environment();
 
   // The data file is opened once, here, and the data pass reads this descriptor: a FIFO
   // delivers every byte to it instead of losing them between two opens, and a file that
   // is removed or replaced after this check is still the one that is read.
   sjis::InputFile data_file;
-  if (!data_file.open(args.data_path)) return fail(out, not_found(args.data_path));
+  if (!data_file.open(args.data_path)) return fail(out, not_found(args.data_path), code_page);
 
   const sjis::Outcome<HeadingSpec> heading = load_heading_file(args.heading_path);
-  if (!heading.ok()) return fail(out, heading.failure());
+  if (!heading.ok()) return fail(out, heading.failure(), code_page);
 
-  const std::string date_text = date_text_now(heading.value().date_kind);
+  const std::string date_text = sjis::own_text(code_page, date_text_now(heading.value().date_kind));
 
   const sjis::Outcome<ColumnLayout> layout = load_format_file(args.format_path, code_page);
-  if (!layout.ok()) return fail(out, layout.failure());
+  if (!layout.ok()) return fail(out, layout.failure(), code_page);
 
-  const FrameLines frames = build_frame_lines(layout.value(), heading.value().border_kind);
+  const FrameLines frames =
+      build_frame_lines(layout.value(), heading.value().border_kind, code_page);
 
   const std::vector<sjis::FileIdentity> files = own_files(args, data_file, standard_output);
   const ListingInputs inputs{code_page, heading.value(), date_text, layout.value(), frames, files};
   const std::optional<sjis::Failure> failure =
       produce_listing(data_file, args.output_mode, inputs, out);
-  if (failure) return fail(out, *failure);
+  if (failure) return fail(out, *failure, code_page);
   return finish(out, sjis::ExitStatus::Success);
 }
 

@@ -5,6 +5,7 @@
 #include "formatter/messages.h"
 #include "formatter/tokens.h"
 #include "sjis/byte_io.h"
+#include "sjis/cells.h"
 #include "sjis/sjis_scanner.h"
 
 namespace kavrile7 {
@@ -19,6 +20,24 @@ constexpr std::int64_t kMaxEvenWidth = 2147483646;
 std::int32_t even_width(std::int32_t width) {
   const std::int64_t even = width % 2 != 0 ? std::int64_t{width} + 1 : width;
   return static_cast<std::int32_t>(std::min(even, kMaxEvenWidth));
+}
+
+// fit_column_name under UTF-8: the characters that fit into width cells, the zero-width
+// ones after the last of them included, then half-width spaces up to width cells. A
+// character that would reach past the last cell is left out, with all after it.
+std::string fit_by_cells(std::string_view name, std::size_t width,
+                         const sjis::CodePage& code_page) {
+  std::string fitted;
+  std::size_t cells = 0;
+  while (!name.empty()) {
+    const sjis::CharacterSize c = sjis::first_character(code_page, name);
+    if (cells + static_cast<std::size_t>(c.cells) > width) break;
+    fitted.append(name.substr(0, c.bytes));
+    cells += static_cast<std::size_t>(c.cells);
+    name.remove_prefix(c.bytes);
+  }
+  fitted.append(width - cells, ' ');
+  return fitted;
 }
 
 }  // namespace
@@ -69,6 +88,7 @@ sjis::Outcome<std::vector<ItemSpec>> read_item_specs(sjis::ByteReader& in) {
 std::string fit_column_name(std::string_view name, std::int32_t width,
                             const sjis::CodePage& code_page) {
   const auto size = static_cast<std::size_t>(std::max(width, 0));
+  if (code_page.unicode) return fit_by_cells(name, size, code_page);
   std::string fitted(name.substr(0, size));
   // A character left unfinished, by the cut or by the name itself, would take the first
   // byte of the vertical bar after the name as its trail byte and break the header row:

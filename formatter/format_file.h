@@ -28,7 +28,7 @@ struct ItemSpec {
 
 // The output columns in output order, built once from the format file. After a
 // successful load, columns 0 to column_count - 1 each hold exactly one output item, of
-// even width at least 2, whose name is exactly that many bytes.
+// even width at least 2, whose name is exactly that many cells.
 struct ColumnLayout {
   int item_count = 0;
   std::array<bool, kMaxItems> item_is_output{};
@@ -64,9 +64,11 @@ std::optional<ItemSpec> parse_item_line(std::string_view piece);
 sjis::Outcome<std::vector<ItemSpec>> read_item_specs(sjis::ByteReader& in);
 
 // The column heading of an output item: name padded with half-width spaces or cut to
-// exactly width bytes. When the cut, or the name itself, leaves a double-byte character
-// unfinished, its first byte becomes a half-width space, so that no character reaches
-// into the vertical bar that follows.
+// exactly width cells. Under a byte-per-cell code page, when the cut, or the name itself,
+// leaves a double-byte character unfinished, its first byte becomes a half-width space,
+// so that no character reaches into the vertical bar that follows. Under UTF-8 the cut
+// falls between characters, never between a character and the zero-width characters
+// after it; a two-cell character with one cell left gives way to a space.
 std::string fit_column_name(std::string_view name, std::int32_t width,
                             const sjis::CodePage& code_page);
 

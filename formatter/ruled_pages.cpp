@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formatter/work_record.h"
+#include "sjis/cells.h"
 #include "sjis/sjis_scanner.h"
 
 #if defined(__SSE2__)
@@ -18,7 +19,6 @@
 namespace kavrile7 {
 namespace {
 
-constexpr std::string_view kVerticalBar = "\x84\xA0";  // │
 constexpr char kFormFeed = '\x0C';
 
 // The place of the first field terminator in record from pos on, or record.size().
@@ -37,17 +37,30 @@ std::size_t find_terminator(std::string_view record, std::size_t pos) {
   return pos;
 }
 
+// One column text of a record, cut into sub-lines of its column's width.
+struct Cell {
+  std::string bytes;
+  // Under UTF-8: where each sub-line but the last ends in bytes (every one of them width
+  // cells wide), and the cells of the last. Unused under a byte-per-cell code page, where
+  // every sub-line but the last is width bytes.
+  std::vector<std::size_t> ends;
+  std::size_t last_cells = 0;
+};
+
 class PagePrinter {
  public:
   PagePrinter(const PageSetup& setup, std::int64_t record_count, sjis::ByteWriter& out)
       : s_(setup),
         count_(record_count),
         out_(out),
+        bar_(setup.frames.vertical_bar),
         cells_(static_cast<std::size_t>(setup.layout.column_count)),
-        table_width_(setup.frames.top_rule.size()) {
-    row_size_ = kVerticalBar.size();
+        slices_(static_cast<std::size_t>(setup.layout.column_count)),
+        table_width_(sjis::text_cells(setup.code_page, setup.frames.top_rule)),
+        total_prefix_(sjis::own_text(setup.code_page, "(\x91\x8D\x8C\x8F\x90\x94:")) {
+    row_size_ = bar_.size();
     for (int c = 0; c < setup.layout.column_count; ++c) {
-      row_size_ += kVerticalBar.size() + static_cast<std::size_t>(setup.layout.column_width[c]);
+      row_size_ += bar_.size() + static_cast<std::size_t>(setup.layout.column_width[c]);
     }
     row_size_ += out.text_mode() ? 2 : 1;  // the line end
   }
@@ -59,6 +72,8 @@ class PagePrinter {
   void print_head();
   // Prints sub-line sub of the cells, bars and padding included.
   void print_row(std::size_t sub);
+  // The same, for cells cut by display cells (UTF-8).
+  void print_row_by_cells(std::size_t sub);
   void print_foot();
   void line(std::string_view text) {
     out_.write(text);
@@ -68,12 +83,18 @@ class PagePrinter {
   const PageSetup& s_;
   const std::int64_t count_;
   sjis::ByteWriter& out_;
+  const std::string_view bar_;
   bool inside_ = false;  // a double-byte character is open; carried across a record's columns
-  std::vector<std::string> cells_;
+  std::vector<Cell> cells_;
   std::string unescaped_;  // a column text with data bytes 0B put back
   std::string row_;        // a sub-line, when the output buffer is smaller than one
-  const std::size_t table_width_;
-  std::size_t row_size_;  // bytes of a record's sub-line, line end included
+  struct Slice {
+    std::size_t from, to, padding;
+  };
+  std::vector<Slice> slices_;       // print_row_by_cells: each cell's part of the sub-line
+  const std::size_t table_width_;   // in cells
+  const std::string total_prefix_;  // "(総件数:"
+  std::size_t row_size_;  // bytes of a record's sub-line, line end included (byte per cell)
   std::int64_t records_read_ = 0;
   std::int64_t page_ = 1;
   std::int64_t headed_page_ = 0;
@@ -103,14 +124,26 @@ void PagePrinter::print_record(std::string_view record) {
       }
     }
     const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
-    std::string& cell = cells_[c];
-    cell.clear();
-    protect_wrap_points(text, static_cast<int>(width), s_.code_page, inside_, cell);
-    height = std::max(height, (cell.size() + width - 1) / width);
+    Cell& cell = cells_[c];
+    cell.bytes.clear();
+    if (s_.code_page.unicode) {
+      wrap_by_cells(text, static_cast<int>(width), s_.code_page, cell.bytes, cell.ends,
+                    cell.last_cells);
+      if (!cell.bytes.empty()) height = std::max(height, cell.ends.size() + 1);
+    } else {
+      protect_wrap_points(text, static_cast<int>(width), s_.code_page, inside_, cell.bytes);
+      height = std::max(height, (cell.bytes.size() + width - 1) / width);
+    }
   }
 
   if (headed_page_ != page_) print_head();
-  for (std::size_t sub = 0; sub < height; ++sub) print_row(sub);
+  for (std::size_t sub = 0; sub < height; ++sub) {
+    if (s_.code_page.unicode) {
+      print_row_by_cells(sub);
+    } else {
+      print_row(sub);
+    }
+  }
   line_counter_ += static_cast<std::int64_t>(height);
 
   if (line_counter_ >= s_.heading.lines_per_page || records_read_ == count_) {
@@ -130,15 +163,48 @@ void PagePrinter::print_row(std::size_t sub) {
   char* o = claimed != nullptr ? claimed : row_.data();
   for (int c = 0; c < columns; ++c) {
     const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
-    const std::string& cell = cells_[c];
+    const std::string& cell = cells_[c].bytes;
     const std::size_t from = std::min(sub * width, cell.size());
     const std::size_t take = std::min(width, cell.size() - from);
-    o = std::copy(kVerticalBar.begin(), kVerticalBar.end(), o);
+    o = std::copy(bar_.begin(), bar_.end(), o);
     std::copy_n(cell.data() + from, take, o);
     std::fill_n(o + take, width - take, ' ');
     o += width;
   }
-  o = std::copy(kVerticalBar.begin(), kVerticalBar.end(), o);
+  o = std::copy(bar_.begin(), bar_.end(), o);
+  if (out_.text_mode()) *o++ = '\r';
+  *o = '\n';
+  if (claimed == nullptr) out_.write_as_is(row_);
+}
+
+void PagePrinter::print_row_by_cells(std::size_t sub) {
+  const int columns = s_.layout.column_count;
+  // Where sub-line sub of each cell lies in its bytes, and the spaces that pad it.
+  std::size_t size = bar_.size() + (out_.text_mode() ? 2 : 1);
+  for (int c = 0; c < columns; ++c) {
+    const Cell& cell = cells_[c];
+    const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
+    std::size_t from = cell.bytes.size();
+    std::size_t to = from;
+    std::size_t cells = 0;
+    if (sub <= cell.ends.size() && !cell.bytes.empty()) {
+      from = sub == 0 ? 0 : cell.ends[sub - 1];
+      to = sub < cell.ends.size() ? cell.ends[sub] : cell.bytes.size();
+      cells = sub < cell.ends.size() ? width : cell.last_cells;
+    }
+    slices_[c] = {from, to, width - cells};
+    size += bar_.size() + (to - from) + (width - cells);
+  }
+  char* const claimed = out_.claim(size);
+  if (claimed == nullptr) row_.resize(size);
+  char* o = claimed != nullptr ? claimed : row_.data();
+  for (int c = 0; c < columns; ++c) {
+    const Slice& slice = slices_[c];
+    o = std::copy(bar_.begin(), bar_.end(), o);
+    o = std::copy(cells_[c].bytes.data() + slice.from, cells_[c].bytes.data() + slice.to, o);
+    o = std::fill_n(o, slice.padding, ' ');
+  }
+  o = std::copy(bar_.begin(), bar_.end(), o);
   if (out_.text_mode()) *o++ = '\r';
   *o = '\n';
   if (claimed == nullptr) out_.write_as_is(row_);
@@ -147,7 +213,8 @@ void PagePrinter::print_row(std::size_t sub) {
 void PagePrinter::print_head() {
   if (s_.form_feeds && page_ > 1) out_.put(kFormFeed);
   if (s_.heading.date_kind != 'N') {
-    if (s_.date_text.size() < table_width_) out_.fill(' ', table_width_ - s_.date_text.size());
+    const std::size_t date_cells = sjis::text_cells(s_.code_page, s_.date_text);
+    if (date_cells < table_width_) out_.fill(' ', table_width_ - date_cells);
     out_.write(s_.date_text);
   }
   line(s_.heading.title);
@@ -174,13 +241,37 @@ void PagePrinter::print_foot() {
 void PagePrinter::finish() {
   char total[64];
   // (総件数:N)
-  const int length = std::snprintf(total, sizeof total, "(\x91\x8D\x8C\x8F\x90\x94:%lld)\n",
-                                   static_cast<long long>(records_read_));
+  const int length =
+      std::snprintf(total, sizeof total, "%lld)\n", static_cast<long long>(records_read_));
+  out_.write(total_prefix_);
   out_.write(std::string_view(total, static_cast<std::size_t>(length)));
   if (s_.form_feeds) out_.put(kFormFeed);
 }
 
 }  // namespace
+
+void wrap_by_cells(std::string_view text, int width, const sjis::CodePage& code_page,
+                   std::string& out, std::vector<std::size_t>& ends, std::size_t& last_cells) {
+  const auto w = static_cast<std::size_t>(width);
+  out.clear();
+  ends.clear();
+  std::size_t cells = 0;  // of the open sub-line
+  while (!text.empty()) {
+    const sjis::CharacterSize c = sjis::first_character(code_page, text);
+    const auto c_cells = static_cast<std::size_t>(c.cells);
+    // A character with cells that does not fit closes the sub-line, padded to its width;
+    // a zero-width one always stays with the character before it.
+    if (c_cells > 0 && cells + c_cells > w) {
+      out.append(w - cells, ' ');
+      ends.push_back(out.size());
+      cells = 0;
+    }
+    out.append(text.substr(0, c.bytes));
+    cells += c_cells;
+    text.remove_prefix(c.bytes);
+  }
+  last_cells = cells;
+}
 
 void protect_wrap_points(std::string_view text, int width, const sjis::CodePage& code_page,
                          bool& inside, std::string& out) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formatter/format_file.h"
 #include "formatter/frame_lines.h"
@@ -31,6 +32,16 @@ struct PageSetup {
 // sub-lines of the same cell. Precondition: width >= 1.
 void protect_wrap_points(std::string_view text, int width, const sjis::CodePage& code_page,
                          bool& inside, std::string& out);
+
+// The wrap of a column text under UTF-8, by display cells: text's characters go into out
+// in sub-lines of width cells. A character that does not fit into what is left of a
+// sub-line starts the next one, the rest of the sub-line taking half-width spaces; a
+// zero-width character stays with the character before it, and a byte that begins no
+// character is one of one cell. ends gets where each sub-line but the last ends in out
+// (each one width cells wide), last_cells the cells of the last. out, ends and
+// last_cells are replaced. Precondition: width >= 2.
+void wrap_by_cells(std::string_view text, int width, const sjis::CodePage& code_page,
+                   std::string& out, std::vector<std::size_t>& ends, std::size_t& last_cells);
 
 // Prints the work-file records read from work (binary mode) as ruled pages to out: page
 // heads with the date line, title and header, each record's columns in slices of their

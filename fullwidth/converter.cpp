@@ -24,11 +24,11 @@ sjis::Failure not_found(std::string_view path) {
 
 // The phases of a run in order; the first failure ends it.
 std::optional<sjis::Failure> convert_file(int argc, const char* const* argv,
+                                          const sjis::CodePage& code_page,
                                           const sjis::ByteSink& standard_output,
                                           sjis::ByteWriter& out) {
   const sjis::Outcome<ConverterSettings> settings = parse_command_line(argc, argv);
   if (!settings.ok()) return settings.failure();
-  const sjis::CodePage& code_page = sjis::code_page_from_environment();
   sjis::InputFile file;
   if (!file.open(settings.value().text_file)) return not_found(settings.value().text_file);
   // A text file that is also standard output ("Kavzuno7 3 t f.txt >> f.txt") would read
@@ -43,10 +43,12 @@ std::optional<sjis::Failure> convert_file(int argc, const char* const* argv,
 
 sjis::ExitStatus run_phases(int argc, const char* const* argv, sjis::ByteSink& standard_output) {
   sjis::ByteWriter out(standard_output, sjis::FileMode::Text);
-  const std::optional<sjis::Failure> failure = convert_file(argc, argv, standard_output, out);
+  const sjis::CodePage& code_page = sjis::code_page_from_environment();
+  const std::optional<sjis::Failure> failure =
+      convert_file(argc, argv, code_page, standard_output, out);
   if (failure) {
     // The first problem decides the status, even when its message cannot be written.
-    sjis::write_failure(out, *failure);
+    sjis::write_failure(out, *failure, code_page);
     out.flush();
     return failure->status;
   }

@@ -1,6 +1,7 @@
 #include "sjis/code_page.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "sjis/sjis_scanner.h"
 
@@ -65,21 +66,33 @@ constexpr CodePage make_code_page(int number, const DoubleByteSets& d, bool has_
 
 constexpr Range kNone{1, 0};
 
-constexpr CodePage kShiftJis =
-    make_code_page(932, {{0xA1, 0xDF}, {{0x81, 0x9F}, {0xE0, 0xFC}}, {{0x40, 0x7E}, {0x80, 0xFC}, kNone}},
-                   true);
+constexpr CodePage kShiftJis = make_code_page(
+    932, {{0xA1, 0xDF}, {{0x81, 0x9F}, {0xE0, 0xFC}}, {{0x40, 0x7E}, {0x80, 0xFC}, kNone}}, true);
 constexpr CodePage kGbk =
     make_code_page(936, {kNone, {{0x81, 0xFE}, kNone}, {{0x40, 0x7E}, {0x80, 0xFE}, kNone}}, false);
 constexpr CodePage kUhc = make_code_page(
     949, {kNone, {{0x81, 0xFE}, kNone}, {{0x41, 0x5A}, {0x61, 0x7A}, {0x81, 0xFE}}}, false);
 constexpr CodePage kBig5 =
     make_code_page(950, {kNone, {{0x81, 0xFE}, kNone}, {{0x40, 0x7E}, {0xA1, 0xFE}, kNone}}, false);
-constexpr CodePage kWestern = make_code_page(1252, {kNone, {kNone, kNone}, {kNone, kNone, kNone}}, false);
+constexpr CodePage kWestern =
+    make_code_page(1252, {kNone, {kNone, kNone}, {kNone, kNone, kNone}}, false);
+
+constexpr CodePage make_utf8(bool narrow_ambiguous) {
+  CodePage cp = make_code_page(65001, {kNone, {kNone, kNone}, {kNone, kNone, kNone}}, false);
+  cp.unicode = true;
+  cp.narrow_ambiguous = narrow_ambiguous;
+  return cp;
+}
+
+constexpr CodePage kUtf8 = make_utf8(false);
+constexpr CodePage kUtf8Narrow = make_utf8(true);
 
 }  // namespace
 
-const CodePage& code_page_by_number(long number) {
+const CodePage& code_page_by_number(long number, bool narrow_ambiguous) {
   switch (number) {
+    case 65001:
+      return narrow_ambiguous ? kUtf8Narrow : kUtf8;
     case 936:
       return kGbk;
     case 949:
@@ -93,7 +106,8 @@ const CodePage& code_page_by_number(long number) {
   }
 }
 
-const CodePage& code_page_from_setting(const char* value) {
+const CodePage& code_page_from_setting(const char* value, const char* ambiguous_width) {
+  const bool narrow = ambiguous_width != nullptr && std::string_view(ambiguous_width) == "1";
   // A number is decimal digits and nothing else: no sign, no space before or after.
   if (value == nullptr || *value == '\0') return kShiftJis;
   long number = 0;
@@ -101,11 +115,12 @@ const CodePage& code_page_from_setting(const char* value) {
     if (*p < '0' || *p > '9') return kShiftJis;
     if (number < 100000) number = number * 10 + (*p - '0');  // large enough to be unknown
   }
-  return code_page_by_number(number);
+  return code_page_by_number(number, narrow);
 }
 
 const CodePage& code_page_from_environment() {
-  return code_page_from_setting(std::getenv(kCodePageVariable));
+  return code_page_from_setting(std::getenv(kCodePageVariable),
+                                std::getenv(kAmbiguousWidthVariable));
 }
 
 }  // namespace sjis

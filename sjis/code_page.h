@@ -33,20 +33,34 @@ struct CodePage {
   bool leads_are_trails = false;
   // next_state[control_marking][state][byte]: the scanner's transition tables.
   std::array<std::array<std::array<std::uint8_t, 256>, kScannerStates>, 2> next_state{};
+  // UTF-8 (65001): characters are UTF-8 sequences of one to four bytes, and a character
+  // takes the display cells of its code point (see text/unicode_width.h); a byte that
+  // begins no well-formed sequence is a character of one cell. The byte sets hold no lead
+  // or trail bytes: a byte below 80 never lies inside a sequence. Under every other code
+  // page a byte is a cell.
+  bool unicode = false;
+  // Under UTF-8: ambiguous characters take one cell instead of two.
+  bool narrow_ambiguous = false;
 };
 
 // Name of the environment variable that selects a code page by number.
 inline constexpr const char kCodePageVariable[] = "KAV_CODEPAGE";
 
+// Name of the environment variable that makes ambiguous characters one cell wide under
+// UTF-8, with the value 1.
+inline constexpr const char kAmbiguousWidthVariable[] = "KAV_AMBIGUOUS_WIDTH";
+
 // The code page with the given number: 932 (Shift-JIS), 936, 949 and 950 (double-byte,
-// no half-width kana) or 1252 (single-byte). Any other number gives 932.
-const CodePage& code_page_by_number(long number);
+// no half-width kana), 1252 (single-byte) or 65001 (UTF-8, ambiguous characters two
+// cells wide unless narrow_ambiguous). Any other number gives 932.
+const CodePage& code_page_by_number(long number, bool narrow_ambiguous = false);
 
-// The code page named by the value of the environment variable, or 932 when the value
-// is null, empty or not a known code page number.
-const CodePage& code_page_from_setting(const char* value);
+// The code page named by the value of the code page variable, or 932 when the value is
+// null, empty or not a known code page number. Under UTF-8 ambiguous characters are
+// narrow when the ambiguous-width value is exactly "1", wide for any other value.
+const CodePage& code_page_from_setting(const char* value, const char* ambiguous_width = nullptr);
 
-// Reads the environment variable once; for the programs' start-up.
+// Reads the environment variables once; for the programs' start-up.
 const CodePage& code_page_from_environment();
 
 }  // namespace sjis

@@ -8,6 +8,8 @@
 #include <utility>
 #include <variant>
 
+#include "sjis/cells.h"
+#include "sjis/code_page.h"
 #include "sjis/text_stream.h"
 
 namespace sjis {
@@ -27,12 +29,12 @@ struct Failure {
 };
 
 // Writes the failure's message to out: the argument it begins with as typed, the rest as
-// the program's own text.
-inline void write_failure(ByteWriter& out, const Failure& failure) {
+// the program's own text in the code page (see own_text).
+inline void write_failure(ByteWriter& out, const Failure& failure, const CodePage& code_page) {
   const std::string_view message = failure.message;
   const std::size_t argument = std::min(failure.argument_length, message.size());
   out.write_argument(message.substr(0, argument));
-  out.write(message.substr(argument));
+  out.write(own_text(code_page, message.substr(argument)));
 }
 
 // The result of a phase: a value, or the failure that ends the run. Only the top of a
