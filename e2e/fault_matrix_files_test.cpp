@@ -1,9 +1,11 @@
 // The fault matrix, part two: the files around a run. The work file's name is taken or
-// the directory is closed, inputs change under the run, the data come through a FIFO.
-// Each case states what the user gets: the exit status, what is printed, and what is
-// left behind.
+// the directory is closed, inputs change under the run, the data come through a FIFO,
+// another run works beside the run, runs that did not end left their work files, two file
+// systems hold files with one index. Each case states what the user gets: the exit
+// status, what is printed, and what is left behind.
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -70,7 +75,6 @@ enum class Needs {
   Nothing,
   Permissions,  // permissions that bind: as root, the run is made as the user nobody
   SecondUser,   // a file of another user: only as root, the run made as the user nobody
-  Posix,        // POSIX programs: Wine shows a Unix link as the file it points to
   Windows,      // Windows programs
 };
 
@@ -78,9 +82,6 @@ enum class Needs {
 // why the case is skipped.
 std::string prepare_for(Needs needs, const TempDir& dir, RunOptions& options) {
   const bool windows = e2e::testing_windows_programs();
-  if (needs == Needs::Posix && windows) {
-    return "Wine shows a Unix symbolic link as the file it points to";
-  }
   if (needs == Needs::Windows && !windows) return "a case of the Windows programs";
   if ((needs == Needs::Permissions || needs == Needs::SecondUser) && windows) {
     return "Wine runs only as the owner of its prefix";
@@ -92,24 +93,48 @@ std::string prepare_for(Needs needs, const TempDir& dir, RunOptions& options) {
   return make_unprivileged(dir, options);
 }
 
+// True when path is a symbolic link itself, whatever it points to.
+bool is_symbolic_link(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // The work file's name is taken by something the run must not touch, or the current
-// directory cannot take a new file: status 1, nothing printed, nothing changed.
+// directory cannot take a new file: status 1, nothing printed, nothing changed. Wine shows
+// a Unix symbolic link as the file it points to; the Windows programs must leave it and
+// that file alone all the same.
 TEST(FaultMatrixTest, WorkFileCannotBeCreated) {
+  const TempDir outside;
   const struct {
     const char* what;
     Needs needs;
     std::function<void(const TempDir&)> setup;
     std::function<void(const TempDir&)> check;
   } cases[] = {
-      {"symbolic link to a file", Needs::Posix,
+      {"symbolic link to a file in the directory", Needs::Nothing,
        [](const TempDir& d) {
          d.write("target", "precious");
          ASSERT_EQ(::symlink("target", d.file(kWorkFile).c_str()), 0);
        },
-       [](const TempDir& d) { EXPECT_EQ(d.read("target"), "precious"); }},
-      {"dangling symbolic link", Needs::Posix,
+       [](const TempDir& d) {
+         EXPECT_EQ(d.read("target"), "precious");
+         EXPECT_TRUE(is_symbolic_link(d.file(kWorkFile)));
+       }},
+      {"symbolic link to a file outside the directory", Needs::Nothing,
+       [&outside](const TempDir& d) {
+         outside.write("target", "precious");
+         ASSERT_EQ(::symlink(outside.file("target").c_str(), d.file(kWorkFile).c_str()), 0);
+       },
+       [&outside](const TempDir& d) {
+         EXPECT_EQ(outside.read("target"), "precious");
+         EXPECT_TRUE(is_symbolic_link(d.file(kWorkFile)));
+       }},
+      {"dangling symbolic link", Needs::Nothing,
        [](const TempDir& d) { ASSERT_EQ(::symlink("nowhere", d.file(kWorkFile).c_str()), 0); },
-       [](const TempDir& d) { EXPECT_FALSE(d.exists("nowhere")); }},
+       [](const TempDir& d) {
+         EXPECT_FALSE(d.exists("nowhere"));
+         EXPECT_TRUE(is_symbolic_link(d.file(kWorkFile)));
+       }},
       {"directory", Needs::Nothing,
        [](const TempDir& d) {
          ASSERT_EQ(::mkdir(d.file(kWorkFile).c_str(), 0755), 0);
@@ -296,6 +321,224 @@ TEST(FaultMatrixTest, DataFileThatIsAFifo) {
     }
     EXPECT_FALSE(dir.exists(kWorkFile));
   }
+}
+
+// A file that the process pid holds open: the path of its descriptor under /proc, through
+// which stat reaches the file even without a name, and where that descriptor points.
+struct HeldFile {
+  std::string descriptor;
+  std::string target;
+  bool operator==(const HeldFile&) const = default;
+};
+
+// The work files in directory that the process pid holds: files without a name there
+// (POSIX), or at a name that begins with the work file's (the rename of the Windows
+// programs, always under Wine).
+std::vector<HeldFile> work_files_held(int pid, const std::string& directory) {
+  namespace fs = std::filesystem;
+  const std::string prefix = fs::canonical(directory).string() + "/";
+  std::vector<HeldFile> held;
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    const std::string target = fs::read_symlink(fd.path(), ec).string();
+    if (ec || !target.starts_with(prefix)) continue;
+    const std::string name = target.substr(prefix.size());
+    if (name.ends_with(" (deleted)") || name.starts_with(kWorkFile)) {
+      held.push_back({fd.path().string(), target});
+    }
+  }
+  return held;
+}
+
+// While a run goes on (held up here by a full pipe on its standard output), its work file
+// is private to its user, and a second run in the same directory makes its listing beside
+// it without touching it. The first run then ends with its whole listing.
+TEST(FaultMatrixTest, WorkFileWhileTheRunGoesOn) {
+  if (::access("/proc/self/fd", R_OK) != 0) GTEST_SKIP() << "no /proc to see the work file";
+  TempDir dir;
+  std::string data;
+  for (int i = 0; i < 40000; ++i) data.append("r").append(std::to_string(i)).append("\n");
+  write_small_listing(dir, data);
+  // Wine gives a file's group the rights that its DACL gives the user of the process, less
+  // the umask: a known umask keeps that apart from what the programs do.
+  const mode_t umask_before = ::umask(022);
+  std::vector<HeldFile> held;
+  struct stat seen {};
+  bool stat_ok = false;
+  std::vector<HeldFile> held_after_second;
+  RunResult second;
+  RunOptions options;
+  options.while_running = [&](int pid) {
+    for (int wait = 0; wait < 1000 && held.empty(); ++wait) {
+      held = work_files_held(pid, dir.path());
+      if (held.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    stat_ok = !held.empty() && ::stat(held.front().descriptor.c_str(), &seen) == 0;
+    second = kavrile7(dir, "V");
+    held_after_second = work_files_held(pid, dir.path());
+  };
+  const RunResult first = kavrile7(dir, "V", options);
+  ::umask(umask_before);
+
+  ASSERT_EQ(held.size(), 1u) << "the run did not hold one work file while it went on";
+  ASSERT_TRUE(stat_ok);
+  if (e2e::testing_windows_programs()) {
+    // Read and write for the user; the group may read (see above); others nothing.
+    EXPECT_EQ(seen.st_mode & 0637, 0600u) << std::oct << seen.st_mode;
+  } else {
+    EXPECT_EQ(seen.st_mode & 0777, 0600u) << std::oct << seen.st_mode;
+  }
+  EXPECT_EQ(held_after_second, held) << "the second run touched the first one's work file";
+  EXPECT_EQ(second.exit_status, 0);
+  EXPECT_EQ(first.exit_status, 0);
+  EXPECT_GT(first.stdout_bytes.size(), 65536u) << "too short to fill the pipe";
+  EXPECT_TRUE(first.stdout_bytes == second.stdout_bytes) << "the listings differ";
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"d.txt", "f.txt", "h.txt"}));
+}
+
+// Work files left at the names the rename gives by runs that the system could not end
+// (under Wine, a wine server that was killed leaves "$$$kv7.$$$.32.2043631", mode 0600)
+// are removed by the next run in the directory, as carefully as a stale work file at the
+// name: a link at such a name stays, and so does the file it points to, a name of another
+// form and a file the run writes. Whatever it finds, the run prints its listing.
+TEST(FaultMatrixTest, LeftoversOfRunsThatDidNotEnd) {
+  if (!e2e::testing_windows_programs()) {
+    GTEST_SKIP() << "the rename is the Windows programs'; a POSIX work file never has a name";
+  }
+  const TempDir outside;
+  const struct {
+    const char* what;
+    std::string name;
+    bool removed;
+    std::function<void(const TempDir&, const std::string& path)> setup;
+    std::function<void(const TempDir&)> check;
+    bool is_standard_output = false;
+  } cases[] = {
+      {"leftover of a run that did not end", kWorkFile + ".32.2043631", true,
+       [](const TempDir&, const std::string& path) {
+         std::ofstream(path) << "records of an earlier run";
+         ::chmod(path.c_str(), 0600);
+       },
+       [](const TempDir&) {}},
+      {"symbolic link to a file in the directory", kWorkFile + ".5.6", false,
+       [](const TempDir& d, const std::string& path) {
+         d.write("target", "precious");
+         ASSERT_EQ(::symlink("target", path.c_str()), 0);
+       },
+       [](const TempDir& d) {
+         EXPECT_EQ(d.read("target"), "precious");
+         EXPECT_TRUE(is_symbolic_link(d.file(kWorkFile + ".5.6")));
+       }},
+      {"symbolic link to a file outside the directory", kWorkFile + ".7.8", false,
+       [&outside](const TempDir&, const std::string& path) {
+         outside.write("target", "precious");
+         ASSERT_EQ(::symlink(outside.file("target").c_str(), path.c_str()), 0);
+       },
+       [&outside](const TempDir& d) {
+         EXPECT_EQ(outside.read("target"), "precious");
+         EXPECT_TRUE(is_symbolic_link(d.file(kWorkFile + ".7.8")));
+       }},
+      {"dangling symbolic link", kWorkFile + ".9.10", false,
+       [](const TempDir&, const std::string& path) {
+         ASSERT_EQ(::symlink("nowhere", path.c_str()), 0);
+       },
+       [](const TempDir& d) { EXPECT_FALSE(d.exists("nowhere")); }},
+      {"a name of another form", kWorkFile + ".1.x", false,
+       [](const TempDir&, const std::string& path) { std::ofstream(path) << "kept"; },
+       [](const TempDir& d) { EXPECT_EQ(d.read(kWorkFile + ".1.x"), "kept"); }},
+      {"the run's standard output", kWorkFile + ".3.4", false,
+       [](const TempDir&, const std::string& path) { std::ofstream(path) << "old"; },
+       [](const TempDir& d) { EXPECT_EQ(d.read(kWorkFile + ".3.4"), "a\r\n"); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_small_listing(dir, "a\n");
+    c.setup(dir, dir.file(c.name));
+    RunOptions options;
+    if (c.is_standard_output) options.stdout_path = dir.file(c.name);
+    const RunResult r = kavrile7(dir, "V", options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.stdout_bytes, c.is_standard_output ? "" : "a\r\n");
+    EXPECT_EQ(dir.exists(c.name), !c.removed);
+    c.check(dir);
+  }
+}
+
+// A tmpfs mounted at path while the object lives. It is unmounted lazily, so that a
+// process whose working directory is still there (a wine server) cannot keep it mounted.
+class TmpfsMount {
+ public:
+  explicit TmpfsMount(std::string path) : path_(std::move(path)) {
+    ::mkdir(path_.c_str(), 0755);
+    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=1m,mode=0755") == 0;
+    if (!mounted_) error_ = std::strerror(errno);
+  }
+  ~TmpfsMount() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  TmpfsMount(const TmpfsMount&) = delete;
+  TmpfsMount& operator=(const TmpfsMount&) = delete;
+
+  bool mounted() const { return mounted_; }
+  // Why the mount failed.
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+ino_t inode_of(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Makes the file directory/name with the inode number inode, directory being the root of a
+// fresh tmpfs, which numbers its files upwards from a small number: files are made there
+// one after another until one has that number. False when the numbers pass it.
+bool make_file_with_inode(const std::string& directory, const std::string& name, ino_t inode) {
+  for (int n = 0; n < 10000; ++n) {
+    const std::string filler = directory + "/filler" + std::to_string(n);
+    std::ofstream{filler};
+    const ino_t got = inode_of(filler);
+    if (got == inode) return ::rename(filler.c_str(), (directory + "/" + name).c_str()) == 0;
+    if (got == 0 || got > inode) return false;
+  }
+  return false;
+}
+
+// Two files on two file systems with the same inode number (file index) are two files: a
+// stale work file on one tmpfs whose number is that of standard output on another is
+// removed, and the listing printed. Under Wine neither file tells its volume (Wine has no
+// serial number for a tmpfs, nor any volume for a standard handle that a Unix program
+// redirected).
+TEST(FaultMatrixTest, EqualFileIndexesOnTwoFileSystems) {
+  TempDir dir;
+  write_small_listing(dir, "a\nb\n");
+  const TmpfsMount here(dir.file("here"));    // the current directory, with the stale file
+  const TmpfsMount there(dir.file("there"));  // standard output
+  if (!here.mounted() || !there.mounted()) {
+    GTEST_SKIP() << "mounting a tmpfs is not allowed here ("
+                 << (here.mounted() ? there.error() : here.error()) << ")";
+  }
+  const std::string stale = dir.file("here/" + kWorkFile);
+  const std::string output = dir.file("there/out.txt");
+  std::ofstream(stale) << "stale";
+  if (!make_file_with_inode(dir.file("there"), "out.txt", inode_of(stale))) {
+    GTEST_SKIP() << "tmpfs here does not number the files of each mount on its own, so the "
+                    "inode numbers cannot be made equal";
+  }
+  ASSERT_EQ(inode_of(stale), inode_of(output));
+  RunOptions options;
+  options.working_directory = dir.file("here");
+  options.stdout_path = output;
+  const RunResult r = e2e::run_program(KAVRILE7_PATH, {"../h.txt", "../f.txt", "../d.txt", "V"},
+                                       options);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(e2e::read_file(output), "a\r\nb\r\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("here"))) << "the stale work file is left";
 }
 
 }  // namespace
