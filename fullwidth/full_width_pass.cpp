@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "fullwidth/full_width_utf8.h"
 #include "sjis/full_width.h"
 #include "sjis/sjis_scanner.h"
 
@@ -38,6 +39,7 @@ inline void put_converted(std::uint16_t converted, sjis::ByteWriter& out) {
 
 void convert_item_names(const sjis::CodePage& code_page, sjis::ByteReader& in,
                         sjis::ByteWriter& out) {
+  if (code_page.unicode) return convert_item_names_utf8(in, out);
   const ConversionTable table = full_width_table(code_page);
   sjis::SjisScanner scanner(code_page, /*control_marking=*/false);
   bool first_field = true;
@@ -63,6 +65,7 @@ void convert_item_names(const sjis::CodePage& code_page, sjis::ByteReader& in,
 
 void convert_fields(const sjis::CodePage& code_page, std::optional<unsigned char> delimiter,
                     bool quote_mode, sjis::ByteReader& in, sjis::ByteWriter& out) {
+  if (code_page.unicode) return convert_fields_utf8(delimiter, quote_mode, in, out);
   // The bytes that stay half-width are taken out of the table; LF has no full-width form.
   ConversionTable table = full_width_table(code_page);
   if (delimiter) table[*delimiter] = *delimiter;

@@ -3,14 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "sjis/cells.h"
 #include "sjis/sjis_scanner.h"
 
 namespace fullwidth {
 
 void correct_spaces(const sjis::CodePage& code_page, sjis::ByteReader& in, sjis::ByteWriter& out) {
-  if (!code_page.has_full_width) {
+  if (!code_page.has_full_width && !code_page.unicode) {
     // 81 40 is the full-width space of code page 932 only; elsewhere it is another
-    // character or none at all, so the text is copied unchanged.
+    // character or none at all, so the text is copied unchanged. UTF-8 has U+3000.
     for (std::string_view chunk; !out.failed() && !(chunk = in.peek_chunk()).empty();
          in.skip(chunk.size())) {
       out.write(chunk);
@@ -23,20 +24,20 @@ void correct_spaces(const sjis::CodePage& code_page, sjis::ByteReader& in, sjis:
   bool inside = false;
   // One half-width space read and not yet written: the first of a possible pair.
   bool pending = false;
+  // The full-width space: 81 40, or U+3000 under UTF-8.
+  const std::string full_width_space = sjis::own_text(code_page, "\x81\x40");
   std::string corrected;
   for (std::string_view chunk; !out.failed() && !(chunk = in.peek_chunk()).empty();
        in.skip(chunk.size())) {
-    corrected.resize(chunk.size() + 1);  // a pending space from the chunk before, at most
+    // Two spaces may take three bytes; a pending space from the chunk before, at most.
+    corrected.resize(chunk.size() / 2 * full_width_space.size() + chunk.size() + 1);
     char* o = corrected.data();
     const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
     const auto* const end = p + chunk.size();
     while (p < end) {
       const unsigned char b = *p;
       if (b == ' ' && !inside) {
-        if (pending) {
-          *o++ = '\x81';  // 　 (full-width space)
-          *o++ = '\x40';
-        }
+        if (pending) o = std::copy(full_width_space.begin(), full_width_space.end(), o);
         pending = !pending;
         ++p;
         continue;

@@ -2,6 +2,7 @@
 #define KAV_SJIS_FULL_WIDTH_H_
 
 #include <cstdint>
+#include <string>
 
 #include "sjis/code_page.h"
 
@@ -12,6 +13,12 @@ namespace sjis {
 // bits (always 81, 82 or 83); every other byte, and every byte under another code page,
 // gives the byte itself. A result of 0x100 or more is therefore a full-width character.
 std::uint16_t to_full_width(const CodePage& code_page, unsigned char b);
+
+// The UTF-8 form of the full-width character that code page 932 gives for the half-width
+// character c (U+0020..U+007E, or the half-width katakana U+FF61..U+FF9F): the code page
+// 932 result of to_full_width through code page 932's Unicode mapping. Empty for every
+// other code point.
+std::string full_width_utf8(char32_t c);
 
 }  // namespace sjis
 

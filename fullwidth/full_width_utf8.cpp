@@ -1,0 +1,121 @@
+#include "fullwidth/full_width_utf8.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "sjis/full_width.h"
+
+namespace fullwidth {
+namespace {
+
+// The first byte of every half-width katakana, U+FF61..U+FF9F: EF BD A1..BF, EF BE 80..9F.
+constexpr unsigned char kKanaFirst = 0xEF;
+constexpr char32_t kFirstKana = 0xFF61;
+constexpr int kKanaCount = 0xFF9F - 0xFF61 + 1;
+
+// The full-width forms, in UTF-8, of the characters that have one; built once per pass.
+struct Forms {
+  std::array<std::string, 128> ascii;
+  std::array<std::string, kKanaCount> kana;
+  Forms() {
+    for (char32_t c = 0; c < 128; ++c) ascii[c] = sjis::full_width_utf8(c);
+    for (int k = 0; k < kKanaCount; ++k) kana[k] = sjis::full_width_utf8(kFirstKana + k);
+  }
+};
+
+// The half-width katakana at p, of which n bytes are there: its index from U+FF61, -1
+// when p begins none, or -2 when the n bytes may be the start of one.
+int kana_at(const unsigned char* p, std::size_t n) {
+  if (p[0] != kKanaFirst) return -1;
+  if (n < 2) return -2;
+  if (p[1] != 0xBD && p[1] != 0xBE) return -1;
+  if (n < 3) return -2;
+  const char32_t c = 0xF000 | (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu);
+  if ((p[2] & 0xC0) != 0x80 || c < kFirstKana || c > 0xFF9F) return -1;
+  return static_cast<int>(c - kFirstKana);
+}
+
+// The loop of both modes. convert(b) tells whether a character with a full-width form,
+// whose first byte is b, is converted where it stands; see(b) is shown every byte below
+// 80, after that.
+template <typename Convert, typename See>
+void convert_utf8(sjis::ByteReader& in, sjis::ByteWriter& out, Convert convert, See see) {
+  const Forms forms;
+  std::string converted;
+  // The bytes of a half-width katakana cut by the end of a chunk, converted with the next.
+  std::string carry;
+  // Converts buf; with more to come, stops before a katakana that buf ends inside of and
+  // returns where. Returns buf.size() otherwise.
+  const auto run = [&](std::string_view buf, bool more) {
+    converted.resize(3 * buf.size());
+    char* o = converted.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(buf.data());
+    const auto* const end = p + buf.size();
+    while (p < end) {
+      const unsigned char b = *p;
+      if (b < 0x80) {
+        const std::string& form = forms.ascii[b];
+        if (!form.empty() && convert(b)) {
+          o = std::copy(form.begin(), form.end(), o);
+        } else {
+          *o++ = static_cast<char>(b);
+        }
+        see(b);
+        ++p;
+        continue;
+      }
+      const int kana = kana_at(p, static_cast<std::size_t>(end - p));
+      if (kana == -2 && more) break;
+      if (kana >= 0) {
+        const std::string& form = forms.kana[static_cast<std::size_t>(kana)];
+        if (convert(b)) {
+          o = std::copy(form.begin(), form.end(), o);
+        } else {
+          o = std::copy(p, p + 3, o);
+        }
+        p += 3;
+        continue;
+      }
+      *o++ = static_cast<char>(b);
+      ++p;
+    }
+    out.write(std::string_view(converted.data(), static_cast<std::size_t>(o - converted.data())));
+    return static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(buf.data()));
+  };
+  for (std::string_view chunk; !out.failed() && !(chunk = in.peek_chunk()).empty();
+       in.skip(chunk.size())) {
+    if (!carry.empty()) {
+      // A katakana is three bytes: the carried ones and what the chunk adds decide.
+      const std::size_t add = std::min<std::size_t>(3 - carry.size(), chunk.size());
+      carry.append(chunk.substr(0, add));
+      chunk.remove_prefix(add);
+      if (carry.size() < 3 && chunk.empty()) continue;
+      run(carry, false);
+      carry.clear();
+    }
+    carry.assign(chunk.substr(run(chunk, true)));
+  }
+  if (!carry.empty() && !out.failed()) run(carry, false);
+}
+
+}  // namespace
+
+void convert_item_names_utf8(sjis::ByteReader& in, sjis::ByteWriter& out) {
+  bool first_field = true;
+  convert_utf8(
+      in, out, [&](unsigned char) { return first_field; },
+      [&](unsigned char b) {
+        if (b == '\t') first_field = false;
+        if (b == '\n') first_field = true;
+      });
+}
+
+void convert_fields_utf8(std::optional<unsigned char> delimiter, bool quote_mode,
+                         sjis::ByteReader& in, sjis::ByteWriter& out) {
+  convert_utf8(
+      in, out, [&](unsigned char b) { return b != delimiter && !(quote_mode && b == '"'); },
+      [](unsigned char) {});
+}
+
+}  // namespace fullwidth
