@@ -11,10 +11,10 @@
 #include "formatter/heading_file.h"
 #include "formatter/listing.h"
 #include "formatter/messages.h"
-#include "sjis/cells.h"
-#include "sjis/code_page.h"
-#include "sjis/outcome.h"
-#include "sjis/text_stream.h"
+#include "text/cells.h"
+#include "text/code_page.h"
+#include "platform/outcome.h"
+#include "platform/text_stream.h"
 
 namespace kavrile7 {
 namespace {
@@ -122,75 +122,75 @@ std::string date_text_now(std::optional<unsigned char> date_kind) {
 
 // Hands the output to standard output. A run that would have succeeded has failed when
 // its output did not get out; any other status stands as the first problem of the run.
-int finish(sjis::ByteWriter& out, sjis::ExitStatus status) {
-  if (!out.flush() && status == sjis::ExitStatus::Success) status = sjis::ExitStatus::Failure;
+int finish(platform::ByteWriter& out, platform::ExitStatus status) {
+  if (!out.flush() && status == platform::ExitStatus::Success) status = platform::ExitStatus::Failure;
   return static_cast<int>(status);
 }
 
-int fail(sjis::ByteWriter& out, const sjis::Failure& failure, const sjis::CodePage& code_page) {
-  sjis::write_failure(out, failure, code_page);
+int fail(platform::ByteWriter& out, const platform::Failure& failure, const text::CodePage& code_page) {
+  platform::write_failure(out, failure, code_page);
   return finish(out, failure.status);
 }
 
 // The files the run reads or writes, which its work file must never be: the three input
 // files and standard output, as far as they are regular files.
-std::vector<sjis::FileIdentity> own_files(const Arguments& args, const sjis::InputFile& data_file,
-                                          const sjis::ByteSink& standard_output) {
-  std::vector<sjis::FileIdentity> files;
+std::vector<platform::FileIdentity> own_files(const Arguments& args, const platform::InputFile& data_file,
+                                          const platform::ByteSink& standard_output) {
+  std::vector<platform::FileIdentity> files;
   for (const auto& file :
-       {sjis::regular_file_at(args.heading_path), sjis::regular_file_at(args.format_path),
-        sjis::regular_file_open_at(data_file.fd()), standard_output.regular_file()}) {
+       {platform::regular_file_at(args.heading_path), platform::regular_file_at(args.format_path),
+        platform::regular_file_open_at(data_file.fd()), standard_output.regular_file()}) {
     if (file) files.push_back(*file);
   }
   return files;
 }
 
-int run_phases(int argc, const char* const* argv, sjis::ByteSink& standard_output) {
-  sjis::ByteWriter out(standard_output, sjis::FileMode::Text);
-  const sjis::CodePage& code_page = sjis::code_page_from_environment();
+int run_phases(int argc, const char* const* argv, platform::ByteSink& standard_output) {
+  platform::ByteWriter out(standard_output, platform::FileMode::Text);
+  const text::CodePage& code_page = text::code_page_from_environment();
   if (argc < 5) {
-    out.write(sjis::own_text(code_page, kUsageText));
-    return finish(out, sjis::ExitStatus::Usage);
+    out.write(text::own_text(code_page, kUsageText));
+    return finish(out, platform::ExitStatus::Usage);
   }
   const Arguments args{argv[1], argv[2], argv[3], argv[4]};
 
   // The data file is opened once, here, and the data pass reads this descriptor: a FIFO
   // delivers every byte to it instead of losing them between two opens, and a file that
   // is removed or replaced after this check is still the one that is read.
-  sjis::InputFile data_file;
+  platform::InputFile data_file;
   if (!data_file.open(args.data_path)) return fail(out, not_found(args.data_path), code_page);
 
-  const sjis::Outcome<HeadingSpec> heading = load_heading_file(args.heading_path);
+  const platform::Outcome<HeadingSpec> heading = load_heading_file(args.heading_path);
   if (!heading.ok()) return fail(out, heading.failure(), code_page);
 
-  const std::string date_text = sjis::own_text(code_page, date_text_now(heading.value().date_kind));
+  const std::string date_text = text::own_text(code_page, date_text_now(heading.value().date_kind));
 
-  const sjis::Outcome<ColumnLayout> layout = load_format_file(args.format_path, code_page);
+  const platform::Outcome<ColumnLayout> layout = load_format_file(args.format_path, code_page);
   if (!layout.ok()) return fail(out, layout.failure(), code_page);
 
   const FrameLines frames =
       build_frame_lines(layout.value(), heading.value().border_kind, code_page);
 
-  const std::vector<sjis::FileIdentity> files = own_files(args, data_file, standard_output);
+  const std::vector<platform::FileIdentity> files = own_files(args, data_file, standard_output);
   const ListingInputs inputs{code_page, heading.value(), date_text, layout.value(), frames, files};
-  const std::optional<sjis::Failure> failure =
+  const std::optional<platform::Failure> failure =
       produce_listing(data_file, args.output_mode, inputs, out);
   if (failure) return fail(out, *failure, code_page);
-  return finish(out, sjis::ExitStatus::Success);
+  return finish(out, platform::ExitStatus::Success);
 }
 
 }  // namespace
 
 std::string_view usage_text() { return kUsageText; }
 
-int run(int argc, const char* const* argv, sjis::ByteSink& standard_output) {
-  sjis::prepare_standard_streams();
+int run(int argc, const char* const* argv, platform::ByteSink& standard_output) {
+  platform::prepare_standard_streams();
   try {
     return run_phases(argc, argv, standard_output);
   } catch (const std::bad_alloc&) {
     // Memory ran out (a line too long for what is left): the run fails like any other,
     // with nothing printed; its work file goes with the process.
-    return static_cast<int>(sjis::ExitStatus::Failure);
+    return static_cast<int>(platform::ExitStatus::Failure);
   }
 }
 

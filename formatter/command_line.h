@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "sjis/byte_io.h"
+#include "platform/byte_io.h"
 
 namespace kavrile7 {
 
@@ -20,7 +20,7 @@ std::string_view usage_text();
 // (every LF as CR LF). Returns the exit status: 0 after a complete listing; 1 when a phase
 // failed, memory ran out, or standard_output could not take all the bytes of a listing;
 // 255 for the usage text, also when it could not be written.
-int run(int argc, const char* const* argv, sjis::ByteSink& standard_output);
+int run(int argc, const char* const* argv, platform::ByteSink& standard_output);
 
 }  // namespace kavrile7
 

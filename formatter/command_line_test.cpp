@@ -63,7 +63,7 @@ TEST(CommandLineTest, FewerThanFourArgumentsPrintTheUsage) {
   const std::vector<const char*> args = {"Kavrile7", "h.txt", "f.txt", "d.txt", "P"};
   for (const int argc : {1, 2, 4}) {
     SCOPED_TRACE(argc);
-    sjis::StringSink out;
+    platform::StringSink out;
     EXPECT_EQ(run(argc, args.data(), out), 255);
     EXPECT_EQ(out.bytes(), with_crlf(usage_text()));
   }
@@ -71,7 +71,7 @@ TEST(CommandLineTest, FewerThanFourArgumentsPrintTheUsage) {
 
 TEST(CommandLineTest, UsageTextThatCannotBeWrittenKeepsItsStatus) {
   const char* const args[] = {"Kavrile7"};
-  sjis::StringSink out;
+  platform::StringSink out;
   out.set_fail(true);
   EXPECT_EQ(run(1, args, out), 255);
 }
@@ -79,7 +79,7 @@ TEST(CommandLineTest, UsageTextThatCannotBeWrittenKeepsItsStatus) {
 TEST(CommandLineTest, MissingDataFileIsReportedFirst) {
   // Every file is missing; only the data file, argument 3, is named.
   const char* const args[] = {"Kavrile7", "no such heading", "no such format", "no such data", "P"};
-  sjis::StringSink out;
+  platform::StringSink out;
   EXPECT_EQ(run(5, args, out), 1);
   EXPECT_EQ(out.bytes(), with_crlf("no such data" + std::string(kNotFoundSuffix)));
 }

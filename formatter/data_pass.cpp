@@ -8,9 +8,9 @@
 
 namespace kavrile7 {
 
-sjis::Outcome<std::int64_t> run_data_pass(sjis::ByteReader& data, const HeadingSpec& heading,
+platform::Outcome<std::int64_t> run_data_pass(platform::ByteReader& data, const HeadingSpec& heading,
                                           const ColumnLayout& layout,
-                                          const sjis::CodePage& code_page, sjis::ByteWriter& work,
+                                          const text::CodePage& code_page, platform::ByteWriter& work,
                                           RecordForm form, DataPassLoop loop) {
   const split::ActionTable actions = split::make_actions(heading);
   const auto& next = code_page.next_state[1];  // control marking on, never reset
@@ -45,10 +45,10 @@ sjis::Outcome<std::int64_t> run_data_pass(sjis::ByteReader& data, const HeadingS
     }
   }
   if (!limit_reached) {
-    if (data.error()) return sjis::Failure{"", sjis::ExitStatus::Failure};
+    if (data.error()) return platform::Failure{"", platform::ExitStatus::Failure};
     splitter.finish(work);
   }
-  if (!work.flush()) return sjis::Failure{"", sjis::ExitStatus::Failure};
+  if (!work.flush()) return platform::Failure{"", platform::ExitStatus::Failure};
   return splitter.records();
 }
 

@@ -6,9 +6,9 @@
 #include "formatter/format_file.h"
 #include "formatter/heading_file.h"
 #include "formatter/work_record.h"
-#include "sjis/code_page.h"
-#include "sjis/outcome.h"
-#include "sjis/text_stream.h"
+#include "text/code_page.h"
+#include "platform/outcome.h"
+#include "platform/text_stream.h"
 
 namespace kavrile7 {
 
@@ -35,9 +35,9 @@ namespace kavrile7 {
 // delimiter or double quote. Fastest picks the fastest loop that applies, Bytewise the
 // second where it applies. Tests compare them.
 enum class DataPassLoop { Fastest, Bytewise, Classifier };
-sjis::Outcome<std::int64_t> run_data_pass(sjis::ByteReader& data, const HeadingSpec& heading,
+platform::Outcome<std::int64_t> run_data_pass(platform::ByteReader& data, const HeadingSpec& heading,
                                           const ColumnLayout& layout,
-                                          const sjis::CodePage& code_page, sjis::ByteWriter& work,
+                                          const text::CodePage& code_page, platform::ByteWriter& work,
                                           RecordForm form = RecordForm::Terminated,
                                           DataPassLoop loop = DataPassLoop::Fastest);
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "formatter/test_layout.h"
-#include "sjis/test_bytes.h"
+#include "text/test_bytes.h"
 
 namespace kavrile7 {
 namespace {
@@ -31,15 +31,15 @@ struct PassResult {
 };
 
 PassResult run_pass(const std::string& data, const HeadingSpec& h, const ColumnLayout& layout,
-                    std::size_t buffer = sjis::kStreamBufferSize,
+                    std::size_t buffer = platform::kStreamBufferSize,
                     DataPassLoop loop = DataPassLoop::Fastest, int code_page = 932,
                     RecordForm form = RecordForm::Terminated) {
-  sjis::StringSource source(data);
-  sjis::ByteReader reader(source, sjis::FileMode::Text, buffer);
-  sjis::StringSink sink;
-  sjis::ByteWriter work(sink, sjis::FileMode::Binary, buffer);
+  platform::StringSource source(data);
+  platform::ByteReader reader(source, platform::FileMode::Text, buffer);
+  platform::StringSink sink;
+  platform::ByteWriter work(sink, platform::FileMode::Binary, buffer);
   auto count =
-      run_data_pass(reader, h, layout, sjis::code_page_by_number(code_page), work, form, loop);
+      run_data_pass(reader, h, layout, text::code_page_by_number(code_page), work, form, loop);
   PassResult r;
   r.work = sink.bytes();
   if (count.ok()) r.records = count.value();
@@ -54,7 +54,7 @@ void expect_every_loop_writes(const std::string& data, const HeadingSpec& h,
                               std::optional<std::int64_t> records = std::nullopt) {
   for (DataPassLoop loop :
        {DataPassLoop::Fastest, DataPassLoop::Bytewise, DataPassLoop::Classifier}) {
-    for (std::size_t buffer : {std::size_t{3}, std::size_t{7}, sjis::kStreamBufferSize}) {
+    for (std::size_t buffer : {std::size_t{3}, std::size_t{7}, platform::kStreamBufferSize}) {
       SCOPED_TRACE(testing::Message() << "buffer " << buffer << ", loop "
                                       << static_cast<int>(loop));
       const PassResult r = run_pass(data, h, layout, buffer, loop, 932, form);
@@ -199,7 +199,7 @@ TEST(DataPassTest, FastLoopMatchesTheClassifier) {
   const unsigned char alphabet[] = {'a', 'b', 'c', 'd', ' ', '\t', ',', '"', '\n', '\r', 0x0B,
                                     0x00, 0x81, 0x82, 0xA0, 0x40, 0x5C, 0xB1, 0x80, 0xE0,
                                     0xFD, 0x7F, 0x1A, 'x', 'y', 'z', '|', 0x93, 0x63};
-  sjis::TestBytes random(12345);
+  text::TestBytes random(12345);
   for (int delimiter : {0x09, 0x2C, 0x20, 0x7C, 0xB1, 0x80, 0x0B}) {
     for (bool quote_mode : {false, true}) {
       for (int round = 0; round < 50; ++round) {
@@ -211,7 +211,7 @@ TEST(DataPassTest, FastLoopMatchesTheClassifier) {
         const PassResult reference =
             run_pass(data, h, layout, 5, DataPassLoop::Classifier, 932, form);
         for (DataPassLoop loop : {DataPassLoop::Fastest, DataPassLoop::Bytewise}) {
-          for (std::size_t buffer : {std::size_t{5}, std::size_t{64}, sjis::kStreamBufferSize}) {
+          for (std::size_t buffer : {std::size_t{5}, std::size_t{64}, platform::kStreamBufferSize}) {
             const PassResult fast = run_pass(data, h, layout, buffer, loop, 932, form);
             ASSERT_EQ(fast.work, reference.work)
                 << "buffer " << buffer << ", loop " << static_cast<int>(loop);
@@ -254,9 +254,9 @@ TEST(DataPassTest, BlockLoopMatchesTheClassifierAtEveryPlace) {
                              << "code page " << code_page << " delimiter " << delimiter << " quote "
                              << quote_mode << " insert at " << at);
                 const PassResult reference =
-                    run_pass(data, h, layout, sjis::kStreamBufferSize, DataPassLoop::Classifier,
+                    run_pass(data, h, layout, platform::kStreamBufferSize, DataPassLoop::Classifier,
                              code_page, form);
-                for (std::size_t buffer : {std::size_t{23}, sjis::kStreamBufferSize}) {
+                for (std::size_t buffer : {std::size_t{23}, platform::kStreamBufferSize}) {
                   const PassResult fast =
                       run_pass(data, h, layout, buffer, DataPassLoop::Fastest, code_page, form);
                   ASSERT_EQ(fast.work, reference.work) << "buffer " << buffer;
@@ -272,27 +272,27 @@ TEST(DataPassTest, BlockLoopMatchesTheClassifierAtEveryPlace) {
 }
 
 TEST(DataPassTest, ReadErrorFails) {
-  sjis::StringSource source("a\nb\nc\n", 2, 3);
-  sjis::ByteReader reader(source, sjis::FileMode::Text, 4);
-  sjis::StringSink sink;
-  sjis::ByteWriter work(sink, sjis::FileMode::Binary);
+  platform::StringSource source("a\nb\nc\n", 2, 3);
+  platform::ByteReader reader(source, platform::FileMode::Text, 4);
+  platform::StringSink sink;
+  platform::ByteWriter work(sink, platform::FileMode::Binary);
   auto count =
-      run_data_pass(reader, heading('\t'), make_layout({{1}}), sjis::code_page_by_number(932), work);
+      run_data_pass(reader, heading('\t'), make_layout({{1}}), text::code_page_by_number(932), work);
   ASSERT_FALSE(count.ok());
-  EXPECT_EQ(count.failure().status, sjis::ExitStatus::Failure);
+  EXPECT_EQ(count.failure().status, platform::ExitStatus::Failure);
   EXPECT_EQ(count.failure().message, "");
 }
 
 TEST(DataPassTest, WorkFileWriteErrorFails) {
-  sjis::StringSource source("a\nb\n");
-  sjis::ByteReader reader(source);
-  sjis::StringSink sink;
+  platform::StringSource source("a\nb\n");
+  platform::ByteReader reader(source);
+  platform::StringSink sink;
   sink.set_fail(true);
-  sjis::ByteWriter work(sink, sjis::FileMode::Binary);
+  platform::ByteWriter work(sink, platform::FileMode::Binary);
   auto count =
-      run_data_pass(reader, heading('\t'), make_layout({{1}}), sjis::code_page_by_number(932), work);
+      run_data_pass(reader, heading('\t'), make_layout({{1}}), text::code_page_by_number(932), work);
   ASSERT_FALSE(count.ok());
-  EXPECT_EQ(count.failure().status, sjis::ExitStatus::Failure);
+  EXPECT_EQ(count.failure().status, platform::ExitStatus::Failure);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include "formatter/messages.h"
 #include "formatter/tokens.h"
-#include "sjis/byte_io.h"
-#include "sjis/cells.h"
-#include "sjis/sjis_scanner.h"
+#include "platform/byte_io.h"
+#include "text/cells.h"
+#include "text/sjis_scanner.h"
 
 namespace kavrile7 {
 namespace {
@@ -26,11 +26,11 @@ std::int32_t even_width(std::int32_t width) {
 // ones after the last of them included, then half-width spaces up to width cells. A
 // character that would reach past the last cell is left out, with all after it.
 std::string fit_by_cells(std::string_view name, std::size_t width,
-                         const sjis::CodePage& code_page) {
+                         const text::CodePage& code_page) {
   std::string fitted;
   std::size_t cells = 0;
   while (!name.empty()) {
-    const sjis::CharacterSize c = sjis::first_character(code_page, name);
+    const text::CharacterSize c = text::first_character(code_page, name);
     if (cells + static_cast<std::size_t>(c.cells) > width) break;
     fitted.append(name.substr(0, c.bytes));
     cells += static_cast<std::size_t>(c.cells);
@@ -42,7 +42,7 @@ std::string fit_by_cells(std::string_view name, std::size_t width,
 
 }  // namespace
 
-bool read_item_piece(sjis::ByteReader& in, std::string& piece) {
+bool read_item_piece(platform::ByteReader& in, std::string& piece) {
   piece.clear();
   while (piece.size() < kItemPieceCapacity) {
     const int c = in.get();
@@ -74,7 +74,7 @@ std::optional<ItemSpec> parse_item_line(std::string_view piece) {
   return item;
 }
 
-sjis::Outcome<std::vector<ItemSpec>> read_item_specs(sjis::ByteReader& in) {
+platform::Outcome<std::vector<ItemSpec>> read_item_specs(platform::ByteReader& in) {
   std::vector<ItemSpec> items;
   std::string piece;
   while (items.size() < kMaxItems && read_item_piece(in, piece)) {
@@ -86,7 +86,7 @@ sjis::Outcome<std::vector<ItemSpec>> read_item_specs(sjis::ByteReader& in) {
 }
 
 std::string fit_column_name(std::string_view name, std::int32_t width,
-                            const sjis::CodePage& code_page) {
+                            const text::CodePage& code_page) {
   const auto size = static_cast<std::size_t>(std::max(width, 0));
   if (code_page.unicode) return fit_by_cells(name, size, code_page);
   std::string fitted(name.substr(0, size));
@@ -95,7 +95,7 @@ std::string fit_column_name(std::string_view name, std::int32_t width,
   // its lead byte becomes a space. Under some code pages a byte after that lead byte can
   // then begin a character of its own, so the name is scanned again until it ends whole.
   for (;;) {
-    sjis::SjisScanner scanner(code_page, /*control_marking=*/false);
+    text::SjisScanner scanner(code_page, /*control_marking=*/false);
     std::size_t open_lead = 0;
     for (std::size_t i = 0; i < fitted.size(); ++i) {
       const bool was_inside = scanner.inside();
@@ -109,8 +109,8 @@ std::string fit_column_name(std::string_view name, std::int32_t width,
   return fitted;
 }
 
-sjis::Outcome<ColumnLayout> build_column_layout(std::span<const ItemSpec> items,
-                                                const sjis::CodePage& code_page) {
+platform::Outcome<ColumnLayout> build_column_layout(std::span<const ItemSpec> items,
+                                                const text::CodePage& code_page) {
   ColumnLayout layout;
   layout.item_count = static_cast<int>(std::min<std::size_t>(items.size(), kMaxItems));
   std::array<const ItemSpec*, kMaxItems> output_items{};
@@ -149,13 +149,13 @@ sjis::Outcome<ColumnLayout> build_column_layout(std::span<const ItemSpec> items,
   return layout;
 }
 
-sjis::Outcome<ColumnLayout> load_format_file(const std::string& path,
-                                             const sjis::CodePage& code_page) {
-  sjis::InputFile file;
+platform::Outcome<ColumnLayout> load_format_file(const std::string& path,
+                                             const text::CodePage& code_page) {
+  platform::InputFile file;
   if (!file.open(path)) return not_found(path);
-  sjis::FdSource source(file.fd());
-  sjis::ByteReader reader(source, sjis::FileMode::Text);
-  sjis::Outcome<std::vector<ItemSpec>> items = read_item_specs(reader);
+  platform::FdSource source(file.fd());
+  platform::ByteReader reader(source, platform::FileMode::Text);
+  platform::Outcome<std::vector<ItemSpec>> items = read_item_specs(reader);
   // A file that opens but cannot be read is reported like one that cannot be opened.
   if (reader.error()) return not_found(path);
   if (!items.ok()) return items.failure();

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sjis/code_page.h"
-#include "sjis/outcome.h"
-#include "sjis/text_stream.h"
+#include "text/code_page.h"
+#include "platform/outcome.h"
+#include "platform/text_stream.h"
 
 namespace kavrile7 {
 
@@ -49,7 +49,7 @@ inline constexpr std::int32_t kMaxTotalWidth = 512;
 // Reads the next piece of the format file into piece: its bytes up to and including the
 // next LF, but no more than kItemPieceCapacity. Returns false, with piece empty, when the
 // input has no byte left.
-bool read_item_piece(sjis::ByteReader& in, std::string& piece);
+bool read_item_piece(platform::ByteReader& in, std::string& piece);
 
 // Parses one piece as an item: name, output flag, width and output order, the first four
 // tokens. Returns nullopt, a content error, when one of the four is missing, the width's
@@ -61,7 +61,7 @@ std::optional<ItemSpec> parse_item_line(std::string_view piece);
 // Reads the items of a format file, one per piece, in file order: at most kMaxItems;
 // what follows them is not read. Fails with the format content message, exit status 1,
 // at the first piece that is not an item (an empty line included).
-sjis::Outcome<std::vector<ItemSpec>> read_item_specs(sjis::ByteReader& in);
+platform::Outcome<std::vector<ItemSpec>> read_item_specs(platform::ByteReader& in);
 
 // The column heading of an output item: name padded with half-width spaces or cut to
 // exactly width cells. Under a byte-per-cell code page, when the cut, or the name itself,
@@ -70,21 +70,21 @@ sjis::Outcome<std::vector<ItemSpec>> read_item_specs(sjis::ByteReader& in);
 // falls between characters, never between a character and the zero-width characters
 // after it; a two-cell character with one cell left gives way to a space.
 std::string fit_column_name(std::string_view name, std::int32_t width,
-                            const sjis::CodePage& code_page);
+                            const text::CodePage& code_page);
 
 // Builds the layout from the items of a format file (at most kMaxItems), in file order.
 // Fails, exit status 1, with the total-width message when the widths of the output items
 // add up to more than kMaxTotalWidth; then with the output-order message unless the
 // output orders of the output items are 1 to column_count, each exactly once (a gap, a
 // shared order, an order "X", or no output item at all).
-sjis::Outcome<ColumnLayout> build_column_layout(std::span<const ItemSpec> items,
-                                                const sjis::CodePage& code_page);
+platform::Outcome<ColumnLayout> build_column_layout(std::span<const ItemSpec> items,
+                                                const text::CodePage& code_page);
 
 // Opens the format file at path, reads its items and builds the layout. Fails with the
 // not-found message naming path when the file cannot be opened or read (a directory
 // included), otherwise as read_item_specs and build_column_layout, in that order.
-sjis::Outcome<ColumnLayout> load_format_file(const std::string& path,
-                                             const sjis::CodePage& code_page);
+platform::Outcome<ColumnLayout> load_format_file(const std::string& path,
+                                             const text::CodePage& code_page);
 
 // The column that receives field k of a data record (0 for the first field), or -1 when
 // the field is not printed (k outside 0 to kMaxItems - 1, or a suppressed item).

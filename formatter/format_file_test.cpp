@@ -6,26 +6,26 @@
 #include <vector>
 
 #include "formatter/messages.h"
-#include "sjis/byte_io.h"
+#include "platform/byte_io.h"
 
 namespace kavrile7 {
 namespace {
 
-const sjis::CodePage& cp932() { return sjis::code_page_by_number(932); }
+const text::CodePage& cp932() { return text::code_page_by_number(932); }
 
 // Code page 932 names.
 const std::string kNumber = "\x8C\xDA\x8B\x71\x94\xD4\x8D\x86";  // 顧客番号
 const std::string kName = "\x8C\xDA\x8B\x71\x96\xBC";            // 顧客名
 const std::string kNote = "\x94\xF5\x8D\x6C";                    // 備考
 
-sjis::Outcome<std::vector<ItemSpec>> read_items(const std::string& file) {
-  sjis::StringSource source(file, 5);
-  sjis::ByteReader reader(source, sjis::FileMode::Text, 16);
+platform::Outcome<std::vector<ItemSpec>> read_items(const std::string& file) {
+  platform::StringSource source(file, 5);
+  platform::ByteReader reader(source, platform::FileMode::Text, 16);
   return read_item_specs(reader);
 }
 
 // Reads and builds as the loader does, from the bytes of a format file.
-sjis::Outcome<ColumnLayout> layout_of(const std::string& file) {
+platform::Outcome<ColumnLayout> layout_of(const std::string& file) {
   auto items = read_items(file);
   if (!items.ok()) return items.failure();
   return build_column_layout(items.value(), cp932());
@@ -125,7 +125,7 @@ TEST(FormatFileTest, ReadsLinesInPiecesOf79Bytes) {
     if (c.items < 0) {
       ASSERT_FALSE(items.ok());
       EXPECT_EQ(items.failure().message, kFormatContentMessage);
-      EXPECT_EQ(items.failure().status, sjis::ExitStatus::Failure);
+      EXPECT_EQ(items.failure().status, platform::ExitStatus::Failure);
     } else {
       ASSERT_TRUE(items.ok());
       EXPECT_EQ(items.value().size(), static_cast<std::size_t>(c.items));
@@ -195,7 +195,7 @@ TEST(FormatFileTest, FitsNamesToTheirWidth) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(fit_column_name(c.name, c.width, sjis::code_page_by_number(c.code_page)), c.fitted);
+    EXPECT_EQ(fit_column_name(c.name, c.width, text::code_page_by_number(c.code_page)), c.fitted);
   }
 }
 
@@ -232,7 +232,7 @@ TEST(FormatFileTest, ChecksTotalWidthThenOutputOrder) {
     } else {
       ASSERT_FALSE(layout.ok());
       EXPECT_EQ(layout.failure().message, c.message);
-      EXPECT_EQ(layout.failure().status, sjis::ExitStatus::Failure);
+      EXPECT_EQ(layout.failure().status, platform::ExitStatus::Failure);
     }
   }
 }
@@ -263,7 +263,7 @@ TEST(FormatFileTest, UnreadablePathsAreNotFound) {
     const auto layout = load_format_file(path, cp932());
     ASSERT_FALSE(layout.ok());
     EXPECT_EQ(layout.failure().message, path + std::string(kNotFoundSuffix));
-    EXPECT_EQ(layout.failure().status, sjis::ExitStatus::Failure);
+    EXPECT_EQ(layout.failure().status, platform::ExitStatus::Failure);
   }
 }
 

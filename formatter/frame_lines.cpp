@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "sjis/cells.h"
+#include "text/cells.h"
 
 namespace kavrile7 {
 namespace {
@@ -36,9 +36,9 @@ std::string_view continuation_of(std::string_view box) {
 }
 
 // A box character as the code page writes it, two cells wide.
-std::string glyph(std::string_view box, const sjis::CodePage& code_page) {
-  std::string g = sjis::own_text(code_page, box);
-  if (sjis::text_cells(code_page, g) == 1) g += sjis::own_text(code_page, continuation_of(box));
+std::string glyph(std::string_view box, const text::CodePage& code_page) {
+  std::string g = text::own_text(code_page, box);
+  if (text::text_cells(code_page, g) == 1) g += text::own_text(code_page, continuation_of(box));
   return g;
 }
 
@@ -52,7 +52,7 @@ std::size_t frame_line_length(const ColumnLayout& layout, std::size_t glyph_size
 }
 
 std::string build_rule(const ColumnLayout& layout, const RuleShape& shape,
-                       const sjis::CodePage& code_page) {
+                       const text::CodePage& code_page) {
   const std::string left = glyph(shape.left, code_page);
   const std::string joint = glyph(shape.joint, code_page);
   const std::string fill = glyph(shape.fill, code_page);
@@ -80,7 +80,7 @@ std::string build_header_row(const ColumnLayout& layout, const std::string& bar)
 }  // namespace
 
 FrameLines build_frame_lines(const ColumnLayout& layout, std::optional<unsigned char> border_kind,
-                             const sjis::CodePage& code_page) {
+                             const text::CodePage& code_page) {
   FrameLines frames;
   frames.vertical_bar = glyph(kVerticalBar, code_page);
   frames.top_rule = build_rule(layout, kTopRule, code_page);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "formatter/format_file.h"
-#include "sjis/code_page.h"
+#include "text/code_page.h"
 
 namespace kavrile7 {
 
@@ -33,7 +33,7 @@ struct FrameLines {
 // its continuation, the horizontal bar of its weight after a character with an arm to the
 // right and a half-width space after one without.
 FrameLines build_frame_lines(const ColumnLayout& layout, std::optional<unsigned char> border_kind,
-                             const sjis::CodePage& code_page = sjis::code_page_by_number(932));
+                             const text::CodePage& code_page = text::code_page_by_number(932));
 
 }  // namespace kavrile7
 

@@ -5,7 +5,7 @@
 
 #include "formatter/messages.h"
 #include "formatter/tokens.h"
-#include "sjis/byte_io.h"
+#include "platform/byte_io.h"
 
 namespace kavrile7 {
 namespace {
@@ -39,7 +39,7 @@ std::optional<unsigned char> first_byte(std::string_view token) {
 
 }  // namespace
 
-std::string read_heading_line(sjis::ByteReader& in) {
+std::string read_heading_line(platform::ByteReader& in) {
   std::string line;
   while (line.size() < kHeadingLineCapacity) {
     const int c = in.get();
@@ -50,7 +50,7 @@ std::string read_heading_line(sjis::ByteReader& in) {
   return line;
 }
 
-sjis::Outcome<HeadingSpec> parse_heading_line(std::string_view line) {
+platform::Outcome<HeadingSpec> parse_heading_line(std::string_view line) {
   std::array<std::string_view, 6> tokens;
   split_tokens(line, tokens);
   if (tokens[kTitle].empty() || tokens[kLinesPerPage].empty() || tokens[kDelimiterCode].empty() ||
@@ -75,11 +75,11 @@ sjis::Outcome<HeadingSpec> parse_heading_line(std::string_view line) {
   return heading;
 }
 
-sjis::Outcome<HeadingSpec> load_heading_file(const std::string& path) {
-  sjis::InputFile file;
+platform::Outcome<HeadingSpec> load_heading_file(const std::string& path) {
+  platform::InputFile file;
   if (!file.open(path)) return not_found(path);
-  sjis::FdSource source(file.fd());
-  sjis::ByteReader reader(source, sjis::FileMode::Text);
+  platform::FdSource source(file.fd());
+  platform::ByteReader reader(source, platform::FileMode::Text);
   const std::string line = read_heading_line(reader);
   // A file that opens but cannot be read is reported like one that cannot be opened.
   if (reader.error()) return not_found(path);

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "sjis/outcome.h"
-#include "sjis/text_stream.h"
+#include "platform/outcome.h"
+#include "platform/text_stream.h"
 
 namespace kavrile7 {
 
@@ -30,7 +30,7 @@ inline constexpr std::size_t kHeadingLineCapacity = 513;
 // Reads the heading line from in: its bytes up to and including the first LF, but no
 // more than kHeadingLineCapacity. Empty when in holds no byte. Nothing after the heading
 // line is read.
-std::string read_heading_line(sjis::ByteReader& in);
+std::string read_heading_line(platform::ByteReader& in);
 
 // Parses a heading line: title (with the line's leading half-width spaces put back in
 // front), lines per page, delimiter code, then the optional date kind, border kind and
@@ -38,12 +38,12 @@ std::string read_heading_line(sjis::ByteReader& in);
 // and q give TAB, space, comma and comma with quote mode; any other first byte is the
 // delimiter itself. Fails with the heading content message, exit status 1, when the line
 // has fewer than three tokens or the lines per page are below 1.
-sjis::Outcome<HeadingSpec> parse_heading_line(std::string_view line);
+platform::Outcome<HeadingSpec> parse_heading_line(std::string_view line);
 
 // Opens the heading file at path, reads its first line and parses it. Fails with the
 // not-found message naming path when the file cannot be opened or read (a directory
 // included), otherwise as parse_heading_line.
-sjis::Outcome<HeadingSpec> load_heading_file(const std::string& path);
+platform::Outcome<HeadingSpec> load_heading_file(const std::string& path);
 
 }  // namespace kavrile7
 

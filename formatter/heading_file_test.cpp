@@ -7,7 +7,7 @@
 #include <string>
 
 #include "formatter/messages.h"
-#include "sjis/byte_io.h"
+#include "platform/byte_io.h"
 
 namespace kavrile7 {
 namespace {
@@ -17,9 +17,9 @@ const std::string kCustomers = "\x8C\xDA\x8B\x71\x83\x8A\x83\x58\x83\x67";
 const std::string kSales = "\x94\x84\x8F\xE3\x88\xEA\x97\x97";
 
 // Reads the heading line of a file's bytes as the loader does, then parses it.
-sjis::Outcome<HeadingSpec> parse_file_bytes(const std::string& bytes) {
-  sjis::StringSource source(bytes);
-  sjis::ByteReader reader(source, sjis::FileMode::Text);
+platform::Outcome<HeadingSpec> parse_file_bytes(const std::string& bytes) {
+  platform::StringSource source(bytes);
+  platform::ByteReader reader(source, platform::FileMode::Text);
   return parse_heading_line(read_heading_line(reader));
 }
 
@@ -117,7 +117,7 @@ TEST(HeadingFileTest, RejectsBadHeadingLines) {
     const auto heading = parse_file_bytes(c.file);
     ASSERT_FALSE(heading.ok());
     EXPECT_EQ(heading.failure().message, kHeadingContentMessage);
-    EXPECT_EQ(heading.failure().status, sjis::ExitStatus::Failure);
+    EXPECT_EQ(heading.failure().status, platform::ExitStatus::Failure);
   }
 }
 
@@ -128,8 +128,8 @@ TEST(HeadingFileTest, ReadsAtMost513BytesOfTheFirstLine) {
   line.resize(600 - 3, 'q');
   line += "\tJ\n";
   ASSERT_EQ(line.size(), 600u);
-  sjis::StringSource source(line, 7);
-  sjis::ByteReader reader(source, sjis::FileMode::Text, 16);
+  platform::StringSource source(line, 7);
+  platform::ByteReader reader(source, platform::FileMode::Text, 16);
   const std::string read = read_heading_line(reader);
   EXPECT_EQ(read, line.substr(0, 513));
 
@@ -142,8 +142,8 @@ TEST(HeadingFileTest, ReadsAtMost513BytesOfTheFirstLine) {
 }
 
 TEST(HeadingFileTest, StopsReadingAtTheFirstLineEnd) {
-  sjis::StringSource source("T\t30\tt\r\nsecond\n");
-  sjis::ByteReader reader(source, sjis::FileMode::Text);
+  platform::StringSource source("T\t30\tt\r\nsecond\n");
+  platform::ByteReader reader(source, platform::FileMode::Text);
   EXPECT_EQ(read_heading_line(reader), "T\t30\tt\n");
   EXPECT_EQ(reader.get(), 's');
 }
@@ -167,7 +167,7 @@ TEST(HeadingFileTest, UnreadablePathsAreNotFound) {
     const auto heading = load_heading_file(path);
     ASSERT_FALSE(heading.ok());
     EXPECT_EQ(heading.failure().message, path + std::string(kNotFoundSuffix));
-    EXPECT_EQ(heading.failure().status, sjis::ExitStatus::Failure);
+    EXPECT_EQ(heading.failure().status, platform::ExitStatus::Failure);
   }
 }
 

@@ -10,8 +10,8 @@
 namespace kavrile7::split {
 
 bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
-                        const std::array<std::array<std::uint8_t, 256>, sjis::kScannerStates>& next,
-                        sjis::ByteWriter& work) {
+                        const std::array<std::array<std::uint8_t, 256>, text::kScannerStates>& next,
+                        platform::ByteWriter& work) {
   // Room for the whole chunk, so that data bytes go in without a check each: every input
   // byte adds at most one byte to the line's text. The 16 more let end_line() copy
   // fields 16 bytes at a time.
@@ -58,7 +58,7 @@ bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
 }
 
 bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
-                             sjis::ByteWriter& work) {
+                             platform::ByteWriter& work) {
   const unsigned char delimiter = delimiter_;
   if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
   char* const base = text_.data();
@@ -136,7 +136,7 @@ bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
   return true;
 }
 
-bool LineSplitter::end_line(sjis::ByteWriter& work, std::size_t next_start) {
+bool LineSplitter::end_line(platform::ByteWriter& work, std::size_t next_start) {
   ++lines_;
   if (limit_ && *limit_ < lines_) return false;
   int highest = highest_;
@@ -164,7 +164,7 @@ bool LineSplitter::end_line(sjis::ByteWriter& work, std::size_t next_start) {
   return true;
 }
 
-void LineSplitter::write_record(int highest, sjis::ByteWriter& work) {
+void LineSplitter::write_record(int highest, platform::ByteWriter& work) {
   // The record goes to the work file's buffer in one piece. Its fields are parts of the
   // line's text, which bounds their length; after each column comes at most one byte,
   // then at most two for the line end. The room not used is given back.
@@ -208,7 +208,7 @@ void LineSplitter::write_record(int highest, sjis::ByteWriter& work) {
   work.unclaim(static_cast<std::size_t>(room + most + kSpare - out));
 }
 
-void LineSplitter::write_column(int c, sjis::ByteWriter& work) const {
+void LineSplitter::write_column(int c, platform::ByteWriter& work) const {
   if (reached_[c]) work.write(std::string_view(text_.data() + start_[c], end_[c] - start_[c]));
   if (!delimited_) {
     work.put(kFieldTerminator);

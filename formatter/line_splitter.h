@@ -12,8 +12,8 @@
 #include "formatter/heading_file.h"
 #include "formatter/pass_bytes.h"
 #include "formatter/work_record.h"
-#include "sjis/code_page.h"
-#include "sjis/text_stream.h"
+#include "text/code_page.h"
+#include "platform/text_stream.h"
 
 namespace kavrile7::split {
 
@@ -43,23 +43,23 @@ class LineSplitter {
 
   // Takes the bytes of one chunk; returns false when the record limit ended the pass.
   bool take(std::string_view chunk, const ActionTable& actions,
-            const std::array<std::array<std::uint8_t, 256>, sjis::kScannerStates>& next,
-            sjis::ByteWriter& work);
+            const std::array<std::array<std::uint8_t, 256>, text::kScannerStates>& next,
+            platform::ByteWriter& work);
 
   // The same as take(), for a run whose delimiter suits the fast flags.
-  bool take_fast(std::string_view chunk, const FastFlags& fast, sjis::ByteWriter& work);
+  bool take_fast(std::string_view chunk, const FastFlags& fast, platform::ByteWriter& work);
 
 #if defined(__SSE2__)
   // The same as take_fast(), sixteen bytes at a time: every byte of the line is copied
   // to the line's text, the kept fields are marked in it, and only special bytes are
   // looked at one by one. Precondition: make_block_sets() gave sets for code_page.
   bool take_blocks(std::string_view chunk, const BlockSets& sets,
-                   const sjis::CodePage& code_page, const FastFlags& fast,
-                   sjis::ByteWriter& work);
+                   const text::CodePage& code_page, const FastFlags& fast,
+                   platform::ByteWriter& work);
 #endif
 
   // The input ended: a last line without LF is a line like any other.
-  void finish(sjis::ByteWriter& work) {
+  void finish(platform::ByteWriter& work) {
     if (line_started_) end_line(work);
   }
 
@@ -88,13 +88,13 @@ class LineSplitter {
 
   // Writes the line's record; the next line's text begins at next_start. Returns false
   // when the line exceeds the record limit.
-  bool end_line(sjis::ByteWriter& work, std::size_t next_start = 0);
+  bool end_line(platform::ByteWriter& work, std::size_t next_start = 0);
 
   // Writes the columns 0 to highest of the line and its line end to the work file.
-  void write_record(int highest, sjis::ByteWriter& work);
+  void write_record(int highest, platform::ByteWriter& work);
 
   // Writes column c's text and what follows it in the record's form.
-  void write_column(int c, sjis::ByteWriter& work) const;
+  void write_column(int c, platform::ByteWriter& work) const;
 
   // Moves the open line's text to the start of the buffer.
   void move_line_to_front();

@@ -12,8 +12,8 @@
 namespace kavrile7::split {
 
 bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
-                               const sjis::CodePage& code_page, const FastFlags& fast,
-                               sjis::ByteWriter& work) {
+                               const text::CodePage& code_page, const FastFlags& fast,
+                               platform::ByteWriter& work) {
   const unsigned char delimiter = delimiter_;
   move_line_to_front();
   // Every byte goes to text_[i + shift], i its place in the chunk, 16 at a time (the
@@ -32,7 +32,7 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
   bool high_seen = false;
   bool started = line_started_;
   auto inside_before = [&](std::size_t place) {
-    return sjis::inside_after_text(
+    return text::inside_after_text(
         code_page, in, std::string_view(chunk.data() + known, place - known));
   };
 
@@ -78,7 +78,7 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
       }
       const bool plain = !in && !high_seen && ((high & ((1u << k) - 1)) >> from) == 0;
       const bool was_inside = plain ? false : inside_before(i + k);
-      in = sjis::inside_after(code_page, was_inside, b);
+      in = text::inside_after(code_page, was_inside, b);
       known = i + k + 1;
       from = k + 1;
       high_seen = false;

@@ -18,7 +18,7 @@ constexpr std::size_t kPassBufferSize = 256 * 1024;
 // Plain output: the work file already holds the lines as they are printed, so it is
 // copied to out as it stands. Stops at the first write that fails (out.failed() then
 // tells it). Returns false when the work file could not be read to its end.
-bool copy_plain_lines(sjis::ByteReader& work, sjis::ByteWriter& out) {
+bool copy_plain_lines(platform::ByteReader& work, platform::ByteWriter& out) {
   for (std::string_view chunk; !out.failed() && !(chunk = work.peek_chunk()).empty();) {
     out.write_as_is(chunk);
     work.skip(chunk.size());
@@ -28,11 +28,11 @@ bool copy_plain_lines(sjis::ByteReader& work, sjis::ByteWriter& out) {
 
 }  // namespace
 
-std::optional<sjis::Failure> produce_listing(sjis::InputFile& data_file, const std::string& mode,
-                                             const ListingInputs& inputs, sjis::ByteWriter& out) {
-  const sjis::Failure silent_failure{"", sjis::ExitStatus::Failure};
-  sjis::FdSource data_source(data_file.fd());
-  sjis::ByteReader data(data_source, sjis::FileMode::Text, kPassBufferSize);
+std::optional<platform::Failure> produce_listing(platform::InputFile& data_file, const std::string& mode,
+                                             const ListingInputs& inputs, platform::ByteWriter& out) {
+  const platform::Failure silent_failure{"", platform::ExitStatus::Failure};
+  platform::FdSource data_source(data_file.fd());
+  platform::ByteReader data(data_source, platform::FileMode::Text, kPassBufferSize);
   // A data file that opened but gives not even its first bytes counts as one that cannot
   // be opened, as the heading and format files do.
   if (data.peek_chunk().empty() && data.error()) return not_found(data_file.path());
@@ -44,16 +44,16 @@ std::optional<sjis::Failure> produce_listing(sjis::InputFile& data_file, const s
   const RecordForm form = ruled ? RecordForm::Terminated : RecordForm::Delimited;
   std::int64_t record_count = 0;
   {
-    sjis::FdSink work_sink(work_file.fd());
-    sjis::ByteWriter work(work_sink, sjis::FileMode::Binary, kPassBufferSize);
+    platform::FdSink work_sink(work_file.fd());
+    platform::ByteWriter work(work_sink, platform::FileMode::Binary, kPassBufferSize);
     auto count = run_data_pass(data, inputs.heading, inputs.layout, inputs.code_page, work, form);
     if (!count.ok()) return count.failure();
     record_count = count.value();
   }
 
   if (!work_file.rewind()) return silent_failure;
-  sjis::FdSource work_source(work_file.fd());
-  sjis::ByteReader work(work_source, sjis::FileMode::Binary, kPassBufferSize);
+  platform::FdSource work_source(work_file.fd());
+  platform::ByteReader work(work_source, platform::FileMode::Binary, kPassBufferSize);
   bool read_ok;
   if (ruled) {
     const PageSetup setup{mode == "P",   inputs.heading, inputs.date_text,

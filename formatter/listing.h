@@ -8,23 +8,23 @@
 #include "formatter/format_file.h"
 #include "formatter/frame_lines.h"
 #include "formatter/heading_file.h"
-#include "sjis/byte_io.h"
-#include "sjis/code_page.h"
-#include "sjis/outcome.h"
-#include "sjis/text_stream.h"
+#include "platform/byte_io.h"
+#include "text/code_page.h"
+#include "platform/outcome.h"
+#include "platform/text_stream.h"
 
 namespace kavrile7 {
 
 // Everything the last steps of a run need, built by the earlier phases.
 struct ListingInputs {
-  const sjis::CodePage& code_page;
+  const text::CodePage& code_page;
   const HeadingSpec& heading;
   const std::string& date_text;  // ends in LF; empty for date kind N
   const ColumnLayout& layout;
   const FrameLines& frames;
   // The files the run reads and writes (its input files and standard output): the work
   // file is never one of them.
-  const std::vector<sjis::FileIdentity>& own_files;
+  const std::vector<platform::FileIdentity>& own_files;
 };
 
 // The last steps of a run: the data pass from data_file (open, nothing read from it yet)
@@ -35,8 +35,8 @@ struct ListingInputs {
 // the run: the data file's not-found message when not even its first bytes can be read;
 // no message when the work file cannot be created, written or read back, when the data
 // fail after their first bytes, or when out cannot be written.
-std::optional<sjis::Failure> produce_listing(sjis::InputFile& data_file, const std::string& mode,
-                                             const ListingInputs& inputs, sjis::ByteWriter& out);
+std::optional<platform::Failure> produce_listing(platform::InputFile& data_file, const std::string& mode,
+                                             const ListingInputs& inputs, platform::ByteWriter& out);
 
 }  // namespace kavrile7
 

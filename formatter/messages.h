@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "sjis/outcome.h"
+#include "platform/outcome.h"
 
 namespace kavrile7 {
 
@@ -37,15 +37,15 @@ inline constexpr std::string_view kOutputOrderMessage =
 
 // The failure for an input file that cannot be opened or read: the path exactly as
 // typed (its bytes as they stand), then kNotFoundSuffix; exit status 1.
-inline sjis::Failure not_found(std::string_view path) {
+inline platform::Failure not_found(std::string_view path) {
   std::string message(path);
   message += kNotFoundSuffix;
-  return {std::move(message), sjis::ExitStatus::Failure, path.size()};
+  return {std::move(message), platform::ExitStatus::Failure, path.size()};
 }
 
 // A failure with one of the fixed messages above; exit status 1.
-inline sjis::Failure failure_with(std::string_view message) {
-  return {std::string(message), sjis::ExitStatus::Failure};
+inline platform::Failure failure_with(std::string_view message) {
+  return {std::string(message), platform::ExitStatus::Failure};
 }
 
 }  // namespace kavrile7

@@ -4,7 +4,7 @@ namespace kavrile7::split {
 
 ActionTable make_actions(const HeadingSpec& heading) {
   ActionTable t{};
-  for (int state = 0; state < sjis::kScannerStates; ++state) {
+  for (int state = 0; state < text::kScannerStates; ++state) {
     const bool below_lead = state == 0 || state == 1;
     const bool single = state == 1;
     for (int b = 0; b < 256; ++b) {
@@ -24,15 +24,15 @@ ActionTable make_actions(const HeadingSpec& heading) {
   return t;
 }
 
-std::optional<FastFlags> make_fast_flags(const HeadingSpec& heading, const sjis::CodePage& cp) {
+std::optional<FastFlags> make_fast_flags(const HeadingSpec& heading, const text::CodePage& cp) {
   const std::uint8_t d = cp.sets[heading.delimiter];
-  const bool delimiter_acts = d & (sjis::kPrintable | sjis::kKana | sjis::kControl);
-  if (!delimiter_acts && !(d & sjis::kLead)) return std::nullopt;
+  const bool delimiter_acts = d & (text::kPrintable | text::kKana | text::kControl);
+  if (!delimiter_acts && !(d & text::kLead)) return std::nullopt;
   FastFlags f;
   for (int b = 0; b < 256; ++b) {
     // No code page has a lead byte below 80, which the word test below relies on.
-    if (cp.sets[b] & sjis::kLead) f.flags[b] |= kLeadByte;
-    if (cp.sets[b] & sjis::kTrail) f.flags[b] |= kTrailByte;
+    if (cp.sets[b] & text::kLead) f.flags[b] |= kLeadByte;
+    if (cp.sets[b] & text::kTrail) f.flags[b] |= kTrailByte;
   }
   auto special = [&f](unsigned char b) {
     f.flags[b] |= kSpecial;
@@ -48,7 +48,7 @@ std::optional<FastFlags> make_fast_flags(const HeadingSpec& heading, const sjis:
 #if defined(__SSE2__)
 // A delimited record keeps a data byte 0B as it is, so there 0B needs no look unless it
 // is the delimiter.
-std::optional<BlockSets> make_block_sets(const FastFlags& fast, const sjis::CodePage& cp,
+std::optional<BlockSets> make_block_sets(const FastFlags& fast, const text::CodePage& cp,
                                          unsigned char delimiter, RecordForm form) {
   if (!cp.leads_are_trails) return std::nullopt;
   BlockSets sets;

@@ -7,8 +7,8 @@
 
 #include "formatter/heading_file.h"
 #include "formatter/work_record.h"
-#include "sjis/code_page.h"
-#include "sjis/sjis_scanner.h"
+#include "text/code_page.h"
+#include "text/sjis_scanner.h"
 
 // The data pass's parts. What each byte does there, as tables built once per run for its
 // three loops.
@@ -25,7 +25,7 @@ enum Action : std::uint8_t {
 
 // Scanner states of code_page.next_state: 0 Control, 1 Single, 2 Lead, 3 Trail (outside,
 // last class), 4 inside (Lead).
-using ActionTable = std::array<std::array<std::uint8_t, 256>, sjis::kScannerStates>;
+using ActionTable = std::array<std::array<std::uint8_t, 256>, text::kScannerStates>;
 
 // The classifier loop's table: the action of byte b read in scanner state s is
 // table[s][b].
@@ -52,13 +52,13 @@ constexpr bool has_zero_byte(std::uint64_t v) { return ((v - kOnes) & ~v & kHigh
 
 // The fast loop's flags for the heading's delimiter and quote mode, or none when the
 // delimiter does not suit it.
-std::optional<FastFlags> make_fast_flags(const HeadingSpec& heading, const sjis::CodePage& cp);
+std::optional<FastFlags> make_fast_flags(const HeadingSpec& heading, const text::CodePage& cp);
 
 #if defined(__SSE2__)
 // The special bytes of the block loop, each tested in sixteen bytes at once; unused
 // places repeat the first. The loop does not classify the bytes between special bytes:
 // whether a character is open matters only before a delimiter or double quote, and it
-// reads that back from there (sjis::inside_after_text), which needs every lead byte of the
+// reads that back from there (text::inside_after_text), which needs every lead byte of the
 // code page to be a trail byte.
 struct BlockSets {
   std::array<unsigned char, 4> specials{};
@@ -67,7 +67,7 @@ struct BlockSets {
 // The block loop's special bytes, or none when the code page does not suit it.
 // A delimited record keeps a data byte 0B as it is, so there 0B needs no look unless it
 // is the delimiter.
-std::optional<BlockSets> make_block_sets(const FastFlags& fast, const sjis::CodePage& cp,
+std::optional<BlockSets> make_block_sets(const FastFlags& fast, const text::CodePage& cp,
                                          unsigned char delimiter, RecordForm form);
 #endif  // __SSE2__
 

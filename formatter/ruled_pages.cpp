@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "formatter/work_record.h"
-#include "sjis/cells.h"
-#include "sjis/sjis_scanner.h"
+#include "text/cells.h"
+#include "text/sjis_scanner.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -49,15 +49,15 @@ struct Cell {
 
 class PagePrinter {
  public:
-  PagePrinter(const PageSetup& setup, std::int64_t record_count, sjis::ByteWriter& out)
+  PagePrinter(const PageSetup& setup, std::int64_t record_count, platform::ByteWriter& out)
       : s_(setup),
         count_(record_count),
         out_(out),
         bar_(setup.frames.vertical_bar),
         cells_(static_cast<std::size_t>(setup.layout.column_count)),
         slices_(static_cast<std::size_t>(setup.layout.column_count)),
-        table_width_(sjis::text_cells(setup.code_page, setup.frames.top_rule)),
-        total_prefix_(sjis::own_text(setup.code_page, "(\x91\x8D\x8C\x8F\x90\x94:")) {
+        table_width_(text::text_cells(setup.code_page, setup.frames.top_rule)),
+        total_prefix_(text::own_text(setup.code_page, "(\x91\x8D\x8C\x8F\x90\x94:")) {
     row_size_ = bar_.size();
     for (int c = 0; c < setup.layout.column_count; ++c) {
       row_size_ += bar_.size() + static_cast<std::size_t>(setup.layout.column_width[c]);
@@ -82,7 +82,7 @@ class PagePrinter {
 
   const PageSetup& s_;
   const std::int64_t count_;
-  sjis::ByteWriter& out_;
+  platform::ByteWriter& out_;
   const std::string_view bar_;
   bool inside_ = false;  // a double-byte character is open; carried across a record's columns
   std::vector<Cell> cells_;
@@ -213,7 +213,7 @@ void PagePrinter::print_row_by_cells(std::size_t sub) {
 void PagePrinter::print_head() {
   if (s_.form_feeds && page_ > 1) out_.put(kFormFeed);
   if (s_.heading.date_kind != 'N') {
-    const std::size_t date_cells = sjis::text_cells(s_.code_page, s_.date_text);
+    const std::size_t date_cells = text::text_cells(s_.code_page, s_.date_text);
     if (date_cells < table_width_) out_.fill(' ', table_width_ - date_cells);
     out_.write(s_.date_text);
   }
@@ -250,14 +250,14 @@ void PagePrinter::finish() {
 
 }  // namespace
 
-void wrap_by_cells(std::string_view text, int width, const sjis::CodePage& code_page,
+void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_page,
                    std::string& out, std::vector<std::size_t>& ends, std::size_t& last_cells) {
   const auto w = static_cast<std::size_t>(width);
   out.clear();
   ends.clear();
   std::size_t cells = 0;  // of the open sub-line
   while (!text.empty()) {
-    const sjis::CharacterSize c = sjis::first_character(code_page, text);
+    const text::CharacterSize c = text::first_character(code_page, text);
     const auto c_cells = static_cast<std::size_t>(c.cells);
     // A character with cells that does not fit closes the sub-line, padded to its width;
     // a zero-width one always stays with the character before it.
@@ -273,7 +273,7 @@ void wrap_by_cells(std::string_view text, int width, const sjis::CodePage& code_
   last_cells = cells;
 }
 
-void protect_wrap_points(std::string_view text, int width, const sjis::CodePage& code_page,
+void protect_wrap_points(std::string_view text, int width, const text::CodePage& code_page,
                          bool& inside, std::string& out) {
   const auto w = static_cast<std::size_t>(width);
   const std::size_t start = out.size();
@@ -293,14 +293,14 @@ void protect_wrap_points(std::string_view text, int width, const sjis::CodePage&
     const auto left = static_cast<std::size_t>(end - p);
     const std::size_t take = std::min(room, left);
     std::memcpy(o, p, take);
-    inside = sjis::inside_after_text(code_page, inside, std::string_view(p, take));
+    inside = text::inside_after_text(code_page, inside, std::string_view(p, take));
     o += take;
     p += take;
     if (take == left) break;
     // The byte on the last place. One classed Lead (it leaves a character open) moves
     // to the next sub-line, after a space.
     const auto b = static_cast<unsigned char>(*p++);
-    inside = sjis::inside_after(code_page, inside, b);
+    inside = text::inside_after(code_page, inside, b);
     if (inside) {
       *o++ = ' ';
       *o++ = static_cast<char>(b);
@@ -313,8 +313,8 @@ void protect_wrap_points(std::string_view text, int width, const sjis::CodePage&
   out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
-bool write_ruled_pages(const PageSetup& setup, std::int64_t record_count, sjis::ByteReader& work,
-                       sjis::ByteWriter& out) {
+bool write_ruled_pages(const PageSetup& setup, std::int64_t record_count, platform::ByteReader& work,
+                       platform::ByteWriter& out) {
   PagePrinter printer(setup, record_count, out);
   // Records are printed where they lie in the reader's buffer; only one that a buffer
   // boundary cuts is put together in carry. A last record without LF, which the data pass

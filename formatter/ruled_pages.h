@@ -9,8 +9,8 @@
 #include "formatter/format_file.h"
 #include "formatter/frame_lines.h"
 #include "formatter/heading_file.h"
-#include "sjis/code_page.h"
-#include "sjis/text_stream.h"
+#include "text/code_page.h"
+#include "platform/text_stream.h"
 
 namespace kavrile7 {
 
@@ -21,7 +21,7 @@ struct PageSetup {
   const std::string& date_text;  // ends in LF; not printed for date kind N
   const ColumnLayout& layout;
   const FrameLines& frames;
-  const sjis::CodePage& code_page;
+  const text::CodePage& code_page;
 };
 
 // Appends text to out so that no double-byte character straddles two sub-lines of width
@@ -30,7 +30,7 @@ struct PageSetup {
 // front of it. inside tells whether a character is open before the text and after it, so
 // that it carries from one column of a record to the next. out may already hold earlier
 // sub-lines of the same cell. Precondition: width >= 1.
-void protect_wrap_points(std::string_view text, int width, const sjis::CodePage& code_page,
+void protect_wrap_points(std::string_view text, int width, const text::CodePage& code_page,
                          bool& inside, std::string& out);
 
 // The wrap of a column text under UTF-8, by display cells: text's characters go into out
@@ -40,7 +40,7 @@ void protect_wrap_points(std::string_view text, int width, const sjis::CodePage&
 // character is one of one cell. ends gets where each sub-line but the last ends in out
 // (each one width cells wide), last_cells the cells of the last. out, ends and
 // last_cells are replaced. Precondition: width >= 2.
-void wrap_by_cells(std::string_view text, int width, const sjis::CodePage& code_page,
+void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_page,
                    std::string& out, std::vector<std::size_t>& ends, std::size_t& last_cells);
 
 // Prints the work-file records read from work (binary mode) as ruled pages to out: page
@@ -49,8 +49,8 @@ void wrap_by_cells(std::string_view text, int width, const sjis::CodePage& code_
 // number of records the data pass wrote; the page that holds the last one is closed.
 // Stops at the first write to out that fails (out.failed() then tells it). Returns false
 // when the work file could not be read to its end.
-bool write_ruled_pages(const PageSetup& setup, std::int64_t record_count, sjis::ByteReader& work,
-                       sjis::ByteWriter& out);
+bool write_ruled_pages(const PageSetup& setup, std::int64_t record_count, platform::ByteReader& work,
+                       platform::ByteWriter& out);
 
 }  // namespace kavrile7
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "formatter/test_layout.h"
-#include "sjis/sjis_scanner.h"
-#include "sjis/test_bytes.h"
+#include "text/sjis_scanner.h"
+#include "text/test_bytes.h"
 
 namespace kavrile7 {
 namespace {
@@ -51,19 +51,19 @@ struct Page {
 
 std::string render_through(const Page& p, bool mode_p, const std::string& work,
                            std::int64_t count, std::size_t out_buffer) {
-  sjis::StringSource source(work);
-  sjis::ByteReader reader(source, sjis::FileMode::Binary, 5);
-  sjis::StringSink sink;
-  sjis::ByteWriter out(sink, sjis::FileMode::Text, out_buffer);
+  platform::StringSource source(work);
+  platform::ByteReader reader(source, platform::FileMode::Binary, 5);
+  platform::StringSink sink;
+  platform::ByteWriter out(sink, platform::FileMode::Text, out_buffer);
   const PageSetup setup{mode_p, p.heading, p.date_text, p.layout, p.frames,
-                        sjis::code_page_by_number(932)};
+                        text::code_page_by_number(932)};
   EXPECT_TRUE(write_ruled_pages(setup, count, reader, out));
   EXPECT_TRUE(out.flush());
   return sink.bytes();
 }
 
 std::string render(const Page& p, bool mode_p, const std::string& work, std::int64_t count) {
-  const std::string pages = render_through(p, mode_p, work, count, sjis::kStreamBufferSize);
+  const std::string pages = render_through(p, mode_p, work, count, platform::kStreamBufferSize);
   // An output buffer smaller than a row builds the rows elsewhere: the same bytes.
   EXPECT_EQ(render_through(p, mode_p, work, count, 7), pages);
   return pages;
@@ -172,7 +172,7 @@ TEST(RuledPagesTest, WrapProtection) {
     SCOPED_TRACE(c.what);
     bool inside = false;
     std::string out;
-    protect_wrap_points(c.text, c.width, sjis::code_page_by_number(932), inside, out);
+    protect_wrap_points(c.text, c.width, text::code_page_by_number(932), inside, out);
     EXPECT_EQ(out, c.protected_text);
   }
 }
@@ -184,7 +184,7 @@ TEST(RuledPagesTest, ProtectionCoversLongTexts) {
   for (int i = 0; i < 3000; ++i) text += "a\x8A\xBF";
   bool inside = false;
   std::string out;
-  protect_wrap_points(text, 2, sjis::code_page_by_number(932), inside, out);
+  protect_wrap_points(text, 2, text::code_page_by_number(932), inside, out);
   EXPECT_EQ(out, repeat("a \x8A\xBF", 3000));
 }
 
@@ -194,9 +194,9 @@ TEST(RuledPagesTest, ProtectionCoversLongTexts) {
 TEST(RuledPagesTest, ProtectionMatchesTheClassifierWalk) {
   const unsigned char alphabet[] = {'a', 'b', ' ', 0x09, 0x81, 0x82, 0x88, 0x9F, 0xE0, 0xA0,
                                     0xB1, 0x40, 0x5C, 0x7F, 0x80, 0xFD, 0x00, 0x30, 0x41, 0x7E};
-  sjis::TestBytes random(99);
+  text::TestBytes random(99);
   for (long number : {932L, 936L, 949L, 950L, 1252L}) {
-    const sjis::CodePage& cp = sjis::code_page_by_number(number);
+    const text::CodePage& cp = text::code_page_by_number(number);
     for (int round = 0; round < 2000; ++round) {
       const int width = 1 + static_cast<int>(random.below(12));
       const std::string text = random.draw(alphabet, 60);
@@ -206,13 +206,13 @@ TEST(RuledPagesTest, ProtectionMatchesTheClassifierWalk) {
       SCOPED_TRACE(testing::Message() << "code page " << number << " round " << round
                                       << " width " << width);
 
-      sjis::SjisScanner scanner(cp, false);
+      text::SjisScanner scanner(cp, false);
       if (start_inside) scanner.classify(0x88);  // a lead byte, where the code page has any
       const bool inside_before = scanner.inside();
       std::string expected = earlier;
       for (const char ch : text) {
         const std::size_t p = expected.size() + 1;
-        if (scanner.classify(static_cast<unsigned char>(ch)) == sjis::ByteClass::Lead &&
+        if (scanner.classify(static_cast<unsigned char>(ch)) == text::ByteClass::Lead &&
             p % static_cast<std::size_t>(width) == 0) {
           expected.push_back(' ');
         }

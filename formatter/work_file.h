@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sjis/byte_io.h"
+#include "platform/byte_io.h"
 
 namespace kavrile7 {
 
@@ -33,7 +33,7 @@ class WorkFile {
   //   one of own_files by that name or a link): left as it is, and create() fails.
   // Also fails when a stale work file cannot be removed or the directory takes no new
   // file. Another run that takes the name in between makes it try again.
-  bool create(const std::vector<sjis::FileIdentity>& own_files);
+  bool create(const std::vector<platform::FileIdentity>& own_files);
 
   // Positions the file at its start for reading it back. Returns false on failure.
   bool rewind();

@@ -23,13 +23,13 @@ constexpr int kCreateAttempts = 1000;
 // Makes the name free for a new work file: true when nothing stands there or a stale work
 // file was removed; false, leaving it as it is, when what stands there is not ours to
 // remove or cannot be removed.
-bool clear_name(const std::string& name, const std::vector<sjis::FileIdentity>& own_files) {
+bool clear_name(const std::string& name, const std::vector<platform::FileIdentity>& own_files) {
   struct stat st;
   if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT;
   // No link left: the work file of another run, whose name went while it was looked at.
   if (S_ISREG(st.st_mode) && st.st_nlink == 0) return true;
   if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
-  const sjis::FileIdentity found{static_cast<std::uint64_t>(st.st_dev),
+  const platform::FileIdentity found{static_cast<std::uint64_t>(st.st_dev),
                                  static_cast<std::uint64_t>(st.st_ino)};
   if (std::find(own_files.begin(), own_files.end(), found) != own_files.end()) return false;
   return ::unlink(name.c_str()) == 0 || errno == ENOENT;
@@ -58,7 +58,7 @@ int open_unnamed(const std::string& directory) {
 
 // The work file by name: created exclusively, its name removed at once. Another run that
 // takes the name in between makes it try again.
-int open_named(const std::string& name, const std::vector<sjis::FileIdentity>& own_files) {
+int open_named(const std::string& name, const std::vector<platform::FileIdentity>& own_files) {
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     if (attempt > 0 && !clear_name(name, own_files)) return -1;
     const int fd =
@@ -83,7 +83,7 @@ WorkFile::~WorkFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool WorkFile::create(const std::vector<sjis::FileIdentity>& own_files) {
+bool WorkFile::create(const std::vector<platform::FileIdentity>& own_files) {
   // What stands at the name is judged the same whichever way the file is made: the
   // user's link or directory there still fails the run, and a stale file still goes.
   if (!clear_name(name_, own_files)) return false;

@@ -65,8 +65,8 @@ TEST_F(WorkFileTest, RefusesWhatIsNotAStaleWorkFile) {
     SCOPED_TRACE(c.what);
     std::ofstream(target) << "keep me";
     c.make(name_, target);
-    std::vector<sjis::FileIdentity> own;
-    if (c.name_is_the_target) own.push_back(*sjis::regular_file_at(name_));
+    std::vector<platform::FileIdentity> own;
+    if (c.name_is_the_target) own.push_back(*platform::regular_file_at(name_));
     WorkFile work(name_);
     EXPECT_FALSE(work.create(own));
     EXPECT_TRUE(fs::exists(fs::symlink_status(name_)));

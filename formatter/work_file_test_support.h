@@ -10,7 +10,7 @@
 #include <string>
 
 #include "formatter/work_file.h"
-#include "sjis/byte_io.h"
+#include "platform/byte_io.h"
 
 namespace kavrile7 {
 
@@ -37,14 +37,14 @@ class WorkFileTest : public testing::Test {
   }
 
   static bool write_through(const WorkFile& work, const std::string& bytes) {
-    sjis::FdSink sink(work.fd());
+    platform::FdSink sink(work.fd());
     return sink.write(bytes.data(), bytes.size());
   }
 
   // Everything in the work file, read from its start through its descriptor.
   static std::string read_back(WorkFile& work) {
     if (!work.rewind()) return "(cannot rewind)";
-    sjis::FdSource source(work.fd());
+    platform::FdSource source(work.fd());
     std::string bytes;
     char buf[64];
     for (std::ptrdiff_t got; (got = source.read(buf, sizeof buf)) > 0;) {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "formatter/work_file.h"
-#include "sjis/native.h"
+#include "platform/native.h"
 
 namespace kavrile7 {
 namespace {
@@ -64,7 +64,7 @@ Place place_of(const std::wstring& name) {
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder != INVALID_HANDLE_VALUE) {
-    place.folder_final = sjis::final_path_of_handle(folder);
+    place.folder_final = platform::final_path_of_handle(folder);
     ::CloseHandle(folder);
   }
   return place;
@@ -100,17 +100,17 @@ bool is_renamed_work_file(std::wstring_view found, std::wstring_view leaf) {
 // output, whose volume Wine never tells when a Unix program redirected it: a file that
 // differs from standard output at this moment is another file. Any other such match
 // stands, so that a run's own file is never taken for a stale one.
-bool is_own_file(HANDLE handle, const std::vector<sjis::FileIdentity>& own_files) {
-  const std::optional<sjis::FileIdentity> found = sjis::regular_file_of_handle(handle);
+bool is_own_file(HANDLE handle, const std::vector<platform::FileIdentity>& own_files) {
+  const std::optional<platform::FileIdentity> found = platform::regular_file_of_handle(handle);
   if (!found) return false;
   const HANDLE output = reinterpret_cast<HANDLE>(::_get_osfhandle(1));
-  const std::optional<sjis::FileIdentity> output_identity = sjis::regular_file_of_handle(output);
-  for (const sjis::FileIdentity& own : own_files) {
+  const std::optional<platform::FileIdentity> output_identity = platform::regular_file_of_handle(output);
+  for (const platform::FileIdentity& own : own_files) {
     if (!(own == *found)) continue;
     const bool volume_unknown = own.volume == 0 || found->volume == 0;
     const bool is_output = output_identity && own.volume == output_identity->volume &&
                            own.index == output_identity->index;
-    if (volume_unknown && is_output && !sjis::may_be_one_file(handle, output)) continue;
+    if (volume_unknown && is_output && !platform::may_be_one_file(handle, output)) continue;
     return true;
   }
   return false;
@@ -124,7 +124,7 @@ bool is_own_file(HANDLE handle, const std::vector<sjis::FileIdentity>& own_files
 // the file without sharing or its deletion is pending (another run's work file); false,
 // the file left as it is, for anything else.
 bool remove_stale_file(const Place& place, std::wstring_view name,
-                       const std::vector<sjis::FileIdentity>& own_files) {
+                       const std::vector<platform::FileIdentity>& own_files) {
   const std::wstring path = place.folder + std::wstring(name);
   const HANDLE handle = ::CreateFileW(
       path.c_str(), FILE_READ_ATTRIBUTES | DELETE,
@@ -143,7 +143,7 @@ bool remove_stale_file(const Place& place, std::wstring_view name,
       (tag.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
       ::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) &&
       !standard.Directory && standard.NumberOfLinks == 1 &&
-      same_name(sjis::final_path_of_handle(handle), place.final_path_of(name)) &&
+      same_name(platform::final_path_of_handle(handle), place.final_path_of(name)) &&
       !is_own_file(handle, own_files);
   if (removable) {
     // A read-only file refuses this, and stays.
@@ -160,7 +160,7 @@ bool remove_stale_file(const Place& place, std::wstring_view name,
 // a stale work file. The work file of a run still going is held without sharing, and
 // stays; so does anything else that is not a stale work file.
 void remove_renamed_leftovers(const Place& place,
-                              const std::vector<sjis::FileIdentity>& own_files) {
+                              const std::vector<platform::FileIdentity>& own_files) {
   if (place.folder_final.empty()) return;
   const std::wstring pattern = place.folder + place.leaf + L".*";
   WIN32_FIND_DATAW found;
@@ -242,8 +242,8 @@ WorkFile::~WorkFile() {
   if (fd_ >= 0) ::_close(fd_);
 }
 
-bool WorkFile::create(const std::vector<sjis::FileIdentity>& own_files) {
-  const std::wstring name = sjis::wide_from_cp932(name_);
+bool WorkFile::create(const std::vector<platform::FileIdentity>& own_files) {
+  const std::wstring name = platform::wide_from_cp932(name_);
   PrivateSecurity security;
   if (!security.build()) return false;
   const Place place = place_of(name);

@@ -142,8 +142,8 @@ ConverterMode mode_of(unsigned char first) {
 
 }  // namespace
 
-sjis::Outcome<ConverterSettings> parse_command_line(int argc, const char* const* argv) {
-  if (argc < 4) return sjis::Failure{std::string(kUsage), sjis::ExitStatus::Usage};
+platform::Outcome<ConverterSettings> parse_command_line(int argc, const char* const* argv) {
+  if (argc < 4) return platform::Failure{std::string(kUsage), platform::ExitStatus::Usage};
   ConverterSettings settings;
   // An empty argument has only its terminating NUL, which matches no code.
   settings.mode = mode_of(static_cast<unsigned char>(argv[1][0]));

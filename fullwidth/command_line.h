@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "sjis/outcome.h"
+#include "platform/outcome.h"
 
 namespace fullwidth {
 
@@ -34,7 +34,7 @@ struct ConverterSettings {
 // delimiter code other than the seven leaves the delimiter unset without a message.
 // Fails with the usage text and ExitStatus::Usage when fewer than three arguments follow
 // the program name.
-sjis::Outcome<ConverterSettings> parse_command_line(int argc, const char* const* argv);
+platform::Outcome<ConverterSettings> parse_command_line(int argc, const char* const* argv);
 
 // The twenty lines that explain the command line, as code page 932 bytes with LF line
 // ends.

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "sjis/code_page.h"
-#include "sjis/sjis_scanner.h"
+#include "text/code_page.h"
+#include "text/sjis_scanner.h"
 
 namespace fullwidth {
 namespace {
 
-sjis::Outcome<ConverterSettings> parse(std::vector<const char*> args) {
+platform::Outcome<ConverterSettings> parse(std::vector<const char*> args) {
   args.insert(args.begin(), "Kavzuno7");
   return parse_command_line(static_cast<int>(args.size()), args.data());
 }
@@ -21,9 +21,9 @@ TEST(ConverterCommandLineTest, TooFewArgumentsGiveTheUsageText) {
   const std::vector<std::vector<const char*>> cases = {{}, {"1"}, {"1", "t"}};
   for (const auto& args : cases) {
     SCOPED_TRACE(testing::Message() << args.size() << " arguments");
-    const sjis::Outcome<ConverterSettings> result = parse(args);
+    const platform::Outcome<ConverterSettings> result = parse(args);
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.failure().status, sjis::ExitStatus::Usage);
+    EXPECT_EQ(result.failure().status, platform::ExitStatus::Usage);
     EXPECT_EQ(result.failure().message, usage_text());
   }
 }
@@ -41,7 +41,7 @@ TEST(ConverterCommandLineTest, ModeIsTheFirstByteOfTheFirstArgument) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode argument '" << c.arg << "'");
-    const sjis::Outcome<ConverterSettings> result = parse({c.arg, "t", "data.txt"});
+    const platform::Outcome<ConverterSettings> result = parse({c.arg, "t", "data.txt"});
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.value().mode, c.mode);
   }
@@ -70,7 +70,7 @@ TEST(ConverterCommandLineTest, DelimiterCodes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "delimiter code '" << c.arg << "'");
-    const sjis::Outcome<ConverterSettings> result = parse({"2", c.arg, "data.txt"});
+    const platform::Outcome<ConverterSettings> result = parse({"2", c.arg, "data.txt"});
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.value().delimiter, c.delimiter);
     EXPECT_EQ(result.value().quote_mode, c.quote);
@@ -78,7 +78,7 @@ TEST(ConverterCommandLineTest, DelimiterCodes) {
 }
 
 TEST(ConverterCommandLineTest, TextFileIsTakenAsTypedAndLaterArgumentsAreIgnored) {
-  const sjis::Outcome<ConverterSettings> result =
+  const platform::Outcome<ConverterSettings> result =
       parse({"3", "c", " my %s file.txt", "extra", "more"});
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result.value().text_file, " my %s file.txt");
@@ -121,15 +121,15 @@ TEST(ConverterUsageTextTest, TwentyLinesOfTheRightLengths) {
 TEST(ConverterUsageTextTest, EveryLineEndsOutsideADoubleByteCharacter) {
   // Miscounted or mis-encoded bytes would leave a double-byte character open at a line
   // end or break one apart.
-  const sjis::CodePage& cp = sjis::code_page_by_number(932);
+  const text::CodePage& cp = text::code_page_by_number(932);
   for (const std::string& line : usage_lines()) {
     SCOPED_TRACE(line);
-    sjis::SjisScanner scanner(cp, /*control_marking=*/true);
+    text::SjisScanner scanner(cp, /*control_marking=*/true);
     for (std::size_t i = 0; i + 1 < line.size(); ++i) {
       scanner.classify(static_cast<unsigned char>(line[i]));
     }
     EXPECT_FALSE(scanner.inside());
-    EXPECT_EQ(scanner.classify('\n'), sjis::ByteClass::Control);
+    EXPECT_EQ(scanner.classify('\n'), text::ByteClass::Control);
   }
 }
 

@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "fullwidth/command_line.h"
-#include "sjis/byte_io.h"
-#include "sjis/code_page.h"
-#include "sjis/outcome.h"
-#include "sjis/text_stream.h"
+#include "platform/byte_io.h"
+#include "text/code_page.h"
+#include "platform/outcome.h"
+#include "platform/text_stream.h"
 
 namespace fullwidth {
 
@@ -16,19 +16,19 @@ namespace fullwidth {
 // can be read from source at all (a read error before the first byte), and with exit
 // status 1 and no message when a read error cuts the text short; what was converted up
 // to then stays in out. Does not flush out.
-std::optional<sjis::Failure> convert_text(const ConverterSettings& settings,
-                                          const sjis::CodePage& code_page, sjis::ByteSource& source,
-                                          sjis::ByteWriter& out);
+std::optional<platform::Failure> convert_text(const ConverterSettings& settings,
+                                          const text::CodePage& code_page, platform::ByteSource& source,
+                                          platform::ByteWriter& out);
 
 // The whole run of the converter on the arguments of main, after
-// sjis::prepare_standard_streams(): parse the command line, open the text file, convert
+// platform::prepare_standard_streams(): parse the command line, open the text file, convert
 // it to standard_output as a text stream (every LF as CR LF). Writes the usage text or a
 // message there when the run fails, and returns the exit status: 255 for too few
 // arguments (also when the usage text cannot be written); 1 when the text file cannot be
 // opened or read, is standard_output itself (nothing is written then), memory runs out,
 // or the output of an otherwise good run cannot be written; else 0. The code page is read
 // from the environment once.
-int run(int argc, const char* const* argv, sjis::ByteSink& standard_output);
+int run(int argc, const char* const* argv, platform::ByteSink& standard_output);
 
 }  // namespace fullwidth
 

@@ -8,7 +8,7 @@
 namespace fullwidth {
 namespace {
 
-const sjis::CodePage& cp932() { return sjis::code_page_by_number(932); }
+const text::CodePage& cp932() { return text::code_page_by_number(932); }
 
 // " が見つかりません。" after the path, then the line end.
 const std::string kNotFound =
@@ -42,9 +42,9 @@ TEST(ConvertTextTest, RunsThePassOfTheMode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode));
-    sjis::StringSource source(in);
-    sjis::StringSink sink;
-    sjis::ByteWriter out(sink, sjis::FileMode::Text);
+    platform::StringSource source(in);
+    platform::StringSink sink;
+    platform::ByteWriter out(sink, platform::FileMode::Text);
     EXPECT_FALSE(convert_text(settings_for(c.mode), cp932(), source, out).has_value());
     ASSERT_TRUE(out.flush());
     EXPECT_EQ(sink.bytes(), c.out);
@@ -52,13 +52,13 @@ TEST(ConvertTextTest, RunsThePassOfTheMode) {
 }
 
 TEST(ConvertTextTest, TextThatCannotBeReadCountsAsNotFound) {
-  sjis::StringSource source("abc", 100, 0);
-  sjis::StringSink sink;
-  sjis::ByteWriter out(sink, sjis::FileMode::Text);
-  const std::optional<sjis::Failure> failure =
+  platform::StringSource source("abc", 100, 0);
+  platform::StringSink sink;
+  platform::ByteWriter out(sink, platform::FileMode::Text);
+  const std::optional<platform::Failure> failure =
       convert_text(settings_for(ConverterMode::Fields), cp932(), source, out);
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->status, sjis::ExitStatus::Failure);
+  EXPECT_EQ(failure->status, platform::ExitStatus::Failure);
   EXPECT_EQ(failure->message, "in.txt" + kNotFound + "\n");
   ASSERT_TRUE(out.flush());
   EXPECT_EQ(sink.bytes(), "");
@@ -68,13 +68,13 @@ TEST(ConvertTextTest, ReadErrorInTheMiddleFailsAfterTheConvertedStart) {
   for (ConverterMode mode :
        {ConverterMode::ItemNames, ConverterMode::Fields, ConverterMode::SpaceCorrection}) {
     SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode));
-    sjis::StringSource source("xy\nxy\nxy\n", 3, 6);
-    sjis::StringSink sink;
-    sjis::ByteWriter out(sink, sjis::FileMode::Binary);
-    const std::optional<sjis::Failure> failure =
+    platform::StringSource source("xy\nxy\nxy\n", 3, 6);
+    platform::StringSink sink;
+    platform::ByteWriter out(sink, platform::FileMode::Binary);
+    const std::optional<platform::Failure> failure =
         convert_text(settings_for(mode), cp932(), source, out);
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->status, sjis::ExitStatus::Failure);
+    EXPECT_EQ(failure->status, platform::ExitStatus::Failure);
     EXPECT_EQ(failure->message, "");
     ASSERT_TRUE(out.flush());
     EXPECT_EQ(sink.bytes().back(), '\n');  // two lines were converted before the error
@@ -82,22 +82,22 @@ TEST(ConvertTextTest, ReadErrorInTheMiddleFailsAfterTheConvertedStart) {
 }
 
 TEST(ConvertTextTest, EmptyTextGivesNoOutput) {
-  sjis::StringSource source("");
-  sjis::StringSink sink;
-  sjis::ByteWriter out(sink, sjis::FileMode::Text);
+  platform::StringSource source("");
+  platform::StringSink sink;
+  platform::ByteWriter out(sink, platform::FileMode::Text);
   EXPECT_FALSE(convert_text(settings_for(ConverterMode::ItemNames), cp932(), source, out));
   ASSERT_TRUE(out.flush());
   EXPECT_EQ(sink.bytes(), "");
 }
 
-sjis::ExitStatus run_with(std::vector<const char*> args, sjis::StringSink& sink) {
+platform::ExitStatus run_with(std::vector<const char*> args, platform::StringSink& sink) {
   args.insert(args.begin(), "Kavzuno7");
-  return static_cast<sjis::ExitStatus>(run(static_cast<int>(args.size()), args.data(), sink));
+  return static_cast<platform::ExitStatus>(run(static_cast<int>(args.size()), args.data(), sink));
 }
 
 TEST(ConverterRunTest, UsageTextAndStatus255ForTooFewArguments) {
-  sjis::StringSink sink;
-  EXPECT_EQ(run_with({"1", "t"}, sink), sjis::ExitStatus::Usage);
+  platform::StringSink sink;
+  EXPECT_EQ(run_with({"1", "t"}, sink), platform::ExitStatus::Usage);
   // The text stream writes each LF as CR LF.
   std::string expected;
   for (char c : usage_text()) {
@@ -122,17 +122,17 @@ TEST(ConverterRunTest, FileThatCannotBeOpenedWhateverTheMode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    sjis::StringSink sink;
-    EXPECT_EQ(run_with({c.mode, c.code, c.path}, sink), sjis::ExitStatus::Failure);
+    platform::StringSink sink;
+    EXPECT_EQ(run_with({c.mode, c.code, c.path}, sink), platform::ExitStatus::Failure);
     EXPECT_EQ(sink.bytes(), c.path + kNotFound + "\r\n");
   }
 }
 
 TEST(ConverterRunTest, FailedWriteKeepsTheStatusOfTheFirstProblem) {
-  sjis::StringSink sink;
+  platform::StringSink sink;
   sink.set_fail(true);
-  EXPECT_EQ(run_with({"1"}, sink), sjis::ExitStatus::Usage);
-  EXPECT_EQ(run_with({"1", "t", "no such file.txt"}, sink), sjis::ExitStatus::Failure);
+  EXPECT_EQ(run_with({"1"}, sink), platform::ExitStatus::Usage);
+  EXPECT_EQ(run_with({"1", "t", "no such file.txt"}, sink), platform::ExitStatus::Failure);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "fullwidth/full_width_utf8.h"
-#include "sjis/full_width.h"
-#include "sjis/sjis_scanner.h"
+#include "text/full_width.h"
+#include "text/sjis_scanner.h"
 
 namespace fullwidth {
 namespace {
@@ -17,16 +17,16 @@ namespace {
 // lookup per byte.
 using ConversionTable = std::array<std::uint16_t, 256>;
 
-ConversionTable full_width_table(const sjis::CodePage& code_page) {
+ConversionTable full_width_table(const text::CodePage& code_page) {
   ConversionTable table{};
   for (int b = 0; b < 256; ++b)
-    table[b] = sjis::to_full_width(code_page, static_cast<unsigned char>(b));
+    table[b] = text::to_full_width(code_page, static_cast<unsigned char>(b));
   return table;
 }
 
 // Writes the conversion of a byte: both bytes of a full-width character, first byte first,
 // or the byte itself.
-inline void put_converted(std::uint16_t converted, sjis::ByteWriter& out) {
+inline void put_converted(std::uint16_t converted, platform::ByteWriter& out) {
   if (converted >= 0x100) {
     out.put(static_cast<unsigned char>(converted >> 8));
     out.put(static_cast<unsigned char>(converted & 0xFF));
@@ -37,24 +37,24 @@ inline void put_converted(std::uint16_t converted, sjis::ByteWriter& out) {
 
 }  // namespace
 
-void convert_item_names(const sjis::CodePage& code_page, sjis::ByteReader& in,
-                        sjis::ByteWriter& out) {
+void convert_item_names(const text::CodePage& code_page, platform::ByteReader& in,
+                        platform::ByteWriter& out) {
   if (code_page.unicode) return convert_item_names_utf8(in, out);
   const ConversionTable table = full_width_table(code_page);
-  sjis::SjisScanner scanner(code_page, /*control_marking=*/false);
+  text::SjisScanner scanner(code_page, /*control_marking=*/false);
   bool first_field = true;
   for (std::string_view chunk; !out.failed() && !(chunk = in.peek_chunk()).empty();
        in.skip(chunk.size())) {
     for (const char c : chunk) {
       const auto b = static_cast<unsigned char>(c);
       // Every byte goes through the scanner, TAB and LF included.
-      const sjis::ByteClass cls = scanner.classify(b);
+      const text::ByteClass cls = scanner.classify(b);
       // TAB and LF count by value, even right after a lone lead byte.
       if (b == '\t') {
         first_field = false;
       } else if (b == '\n') {
         first_field = true;
-      } else if (first_field && cls == sjis::ByteClass::Single) {
+      } else if (first_field && cls == text::ByteClass::Single) {
         put_converted(table[b], out);
         continue;
       }
@@ -63,8 +63,8 @@ void convert_item_names(const sjis::CodePage& code_page, sjis::ByteReader& in,
   }
 }
 
-void convert_fields(const sjis::CodePage& code_page, std::optional<unsigned char> delimiter,
-                    bool quote_mode, sjis::ByteReader& in, sjis::ByteWriter& out) {
+void convert_fields(const text::CodePage& code_page, std::optional<unsigned char> delimiter,
+                    bool quote_mode, platform::ByteReader& in, platform::ByteWriter& out) {
   if (code_page.unicode) return convert_fields_utf8(delimiter, quote_mode, in, out);
   // The bytes that stay half-width are taken out of the table; LF has no full-width form.
   ConversionTable table = full_width_table(code_page);
@@ -83,7 +83,7 @@ void convert_fields(const sjis::CodePage& code_page, std::optional<unsigned char
     const auto* const end = p + chunk.size();
     while (p < end) {
       // A whole double-byte character is copied as it stands.
-      if (!inside && end - p >= 2 && sjis::is_whole_character(code_page, p[0], p[1])) {
+      if (!inside && end - p >= 2 && text::is_whole_character(code_page, p[0], p[1])) {
         o[0] = static_cast<char>(p[0]);
         o[1] = static_cast<char>(p[1]);
         o += 2;
@@ -99,7 +99,7 @@ void convert_fields(const sjis::CodePage& code_page, std::optional<unsigned char
       } else {
         *o++ = static_cast<char>(b);
       }
-      inside = sjis::inside_after(code_page, inside, b);
+      inside = text::inside_after(code_page, inside, b);
     }
     out.write(std::string_view(converted.data(), static_cast<std::size_t>(o - converted.data())));
   }

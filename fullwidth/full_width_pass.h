@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "sjis/code_page.h"
-#include "sjis/text_stream.h"
+#include "text/code_page.h"
+#include "platform/text_stream.h"
 
 namespace fullwidth {
 
@@ -17,16 +17,16 @@ namespace fullwidth {
 // be a trail byte. Under a code page other than 932 the input is copied unchanged.
 // A read error ends the pass like the end of the input; in.error() tells it apart. The
 // pass stops at the first write to out that fails.
-void convert_item_names(const sjis::CodePage& code_page, sjis::ByteReader& in,
-                        sjis::ByteWriter& out);
+void convert_item_names(const text::CodePage& code_page, platform::ByteReader& in,
+                        platform::ByteWriter& out);
 
 // Mode 2: reads in to its end and writes it to out with every half-width character in
 // full width, except the delimiter byte and, in quote mode, the double quotation mark
 // (so that the formatter still splits the fields and drops the quotes). Without a
 // delimiter every half-width character is converted. Everything else is copied as in
 // mode 1.
-void convert_fields(const sjis::CodePage& code_page, std::optional<unsigned char> delimiter,
-                    bool quote_mode, sjis::ByteReader& in, sjis::ByteWriter& out);
+void convert_fields(const text::CodePage& code_page, std::optional<unsigned char> delimiter,
+                    bool quote_mode, platform::ByteReader& in, platform::ByteWriter& out);
 
 }  // namespace fullwidth
 

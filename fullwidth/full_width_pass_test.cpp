@@ -6,36 +6,36 @@
 #include <optional>
 #include <string>
 
-#include "sjis/byte_io.h"
-#include "sjis/full_width.h"
-#include "sjis/sjis_scanner.h"
-#include "sjis/test_bytes.h"
+#include "platform/byte_io.h"
+#include "text/full_width.h"
+#include "text/sjis_scanner.h"
+#include "text/test_bytes.h"
 
 namespace fullwidth {
 namespace {
 
-using Pass = std::function<void(sjis::ByteReader&, sjis::ByteWriter&)>;
+using Pass = std::function<void(platform::ByteReader&, platform::ByteWriter&)>;
 
 // Runs a pass over the bytes in, read through a buffer of the given size so that the
 // chunk boundaries fall everywhere. Binary streams: the bytes the pass sees and writes.
 std::string run_pass(const Pass& pass, const std::string& in, std::size_t buffer) {
-  sjis::StringSource source(in);
-  sjis::ByteReader reader(source, sjis::FileMode::Binary, buffer);
-  sjis::StringSink sink;
-  sjis::ByteWriter writer(sink, sjis::FileMode::Binary, 3);
+  platform::StringSource source(in);
+  platform::ByteReader reader(source, platform::FileMode::Binary, buffer);
+  platform::StringSink sink;
+  platform::ByteWriter writer(sink, platform::FileMode::Binary, 3);
   pass(reader, writer);
   EXPECT_TRUE(writer.flush());
   return sink.bytes();
 }
 
-const sjis::CodePage& cp932() { return sjis::code_page_by_number(932); }
+const text::CodePage& cp932() { return text::code_page_by_number(932); }
 
-Pass item_names(const sjis::CodePage& cp) {
-  return [&cp](sjis::ByteReader& in, sjis::ByteWriter& out) { convert_item_names(cp, in, out); };
+Pass item_names(const text::CodePage& cp) {
+  return [&cp](platform::ByteReader& in, platform::ByteWriter& out) { convert_item_names(cp, in, out); };
 }
 
-Pass fields(const sjis::CodePage& cp, std::optional<unsigned char> delimiter, bool quote) {
-  return [&cp, delimiter, quote](sjis::ByteReader& in, sjis::ByteWriter& out) {
+Pass fields(const text::CodePage& cp, std::optional<unsigned char> delimiter, bool quote) {
+  return [&cp, delimiter, quote](platform::ByteReader& in, platform::ByteWriter& out) {
     convert_fields(cp, delimiter, quote, in, out);
   };
 }
@@ -128,12 +128,12 @@ TEST(FieldsTest, ConvertsEveryFieldAndKeepsTheDelimiter) {
 // converted unless it is the delimiter or, in quote mode, the double quote.
 std::string fields_by_classifier(const std::string& in, std::optional<unsigned char> delimiter,
                                  bool quote) {
-  sjis::SjisScanner scanner(cp932(), false);
+  text::SjisScanner scanner(cp932(), false);
   std::string out;
   for (const char c : in) {
     const auto b = static_cast<unsigned char>(c);
-    const bool single = scanner.classify(b) == sjis::ByteClass::Single;
-    const std::uint16_t full = sjis::to_full_width(cp932(), b);
+    const bool single = scanner.classify(b) == text::ByteClass::Single;
+    const std::uint16_t full = text::to_full_width(cp932(), b);
     if (single && b != '\n' && b != delimiter && !(quote && b == '"') && full >= 0x100) {
       out.push_back(static_cast<char>(full >> 8));
       out.push_back(static_cast<char>(full & 0xFF));
@@ -147,7 +147,7 @@ std::string fields_by_classifier(const std::string& in, std::optional<unsigned c
 TEST(FieldsTest, AgreesWithTheClassifierOnAnyBytes) {
   const unsigned char alphabet[] = {'a', 'Z', '1', ' ', '\t', ',', '"', '\n', 0x0B, 0x00, 0x81,
                                     0x82, 0x88, 0xA0, 0x40, 0x5C, 0xB1, 0xDE, 0x80, 0xE0, 0xFD, 0x7F};
-  sjis::TestBytes random(2024);
+  text::TestBytes random(2024);
   for (int round = 0; round < 500; ++round) {
     const std::string in = random.draw(alphabet, 80);
     const std::optional<unsigned char> delimiter =
@@ -165,17 +165,17 @@ TEST(FullWidthPassTest, OtherCodePagesCopyTheInput) {
   const std::string in = "Item A\tC\nab,\"1\"\xB1\xB2\n";
   for (int number : {1252, 936}) {
     SCOPED_TRACE(testing::Message() << "code page " << number);
-    const sjis::CodePage& cp = sjis::code_page_by_number(number);
+    const text::CodePage& cp = text::code_page_by_number(number);
     EXPECT_EQ(run_pass(item_names(cp), in, 4096), in);
     EXPECT_EQ(run_pass(fields(cp, ',', false), in, 4096), in);
   }
 }
 
 TEST(FullWidthPassTest, ReadErrorEndsThePass) {
-  sjis::StringSource source("abcdef", 2, 4);
-  sjis::ByteReader reader(source, sjis::FileMode::Binary, 16);
-  sjis::StringSink sink;
-  sjis::ByteWriter writer(sink, sjis::FileMode::Binary);
+  platform::StringSource source("abcdef", 2, 4);
+  platform::ByteReader reader(source, platform::FileMode::Binary, 16);
+  platform::StringSink sink;
+  platform::ByteWriter writer(sink, platform::FileMode::Binary);
   convert_fields(cp932(), ',', false, reader, writer);
   ASSERT_TRUE(writer.flush());
   EXPECT_EQ(sink.bytes(), "\x82\x81\x82\x82\x82\x83\x82\x84");

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "sjis/full_width.h"
+#include "text/full_width.h"
 
 namespace fullwidth {
 namespace {
@@ -19,8 +19,8 @@ struct Forms {
   std::array<std::string, 128> ascii;
   std::array<std::string, kKanaCount> kana;
   Forms() {
-    for (char32_t c = 0; c < 128; ++c) ascii[c] = sjis::full_width_utf8(c);
-    for (int k = 0; k < kKanaCount; ++k) kana[k] = sjis::full_width_utf8(kFirstKana + k);
+    for (char32_t c = 0; c < 128; ++c) ascii[c] = text::full_width_utf8(c);
+    for (int k = 0; k < kKanaCount; ++k) kana[k] = text::full_width_utf8(kFirstKana + k);
   }
 };
 
@@ -40,7 +40,7 @@ int kana_at(const unsigned char* p, std::size_t n) {
 // whose first byte is b, is converted where it stands; see(b) is shown every byte below
 // 80, after that.
 template <typename Convert, typename See>
-void convert_utf8(sjis::ByteReader& in, sjis::ByteWriter& out, Convert convert, See see) {
+void convert_utf8(platform::ByteReader& in, platform::ByteWriter& out, Convert convert, See see) {
   const Forms forms;
   std::string converted;
   // The bytes of a half-width katakana cut by the end of a chunk, converted with the next.
@@ -101,7 +101,7 @@ void convert_utf8(sjis::ByteReader& in, sjis::ByteWriter& out, Convert convert, 
 
 }  // namespace
 
-void convert_item_names_utf8(sjis::ByteReader& in, sjis::ByteWriter& out) {
+void convert_item_names_utf8(platform::ByteReader& in, platform::ByteWriter& out) {
   bool first_field = true;
   convert_utf8(
       in, out, [&](unsigned char) { return first_field; },
@@ -112,7 +112,7 @@ void convert_item_names_utf8(sjis::ByteReader& in, sjis::ByteWriter& out) {
 }
 
 void convert_fields_utf8(std::optional<unsigned char> delimiter, bool quote_mode,
-                         sjis::ByteReader& in, sjis::ByteWriter& out) {
+                         platform::ByteReader& in, platform::ByteWriter& out) {
   convert_utf8(
       in, out, [&](unsigned char b) { return b != delimiter && !(quote_mode && b == '"'); },
       [](unsigned char) {});

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "sjis/text_stream.h"
+#include "platform/text_stream.h"
 
 namespace fullwidth {
 
@@ -12,9 +12,9 @@ namespace fullwidth {
 // 932 result: U+0020..U+007E and the half-width katakana U+FF61..U+FF9F. Every other
 // character, and every byte that begins no well-formed sequence, is copied as it stands.
 // A character cut by a buffer boundary is converted whole.
-void convert_item_names_utf8(sjis::ByteReader& in, sjis::ByteWriter& out);
+void convert_item_names_utf8(platform::ByteReader& in, platform::ByteWriter& out);
 void convert_fields_utf8(std::optional<unsigned char> delimiter, bool quote_mode,
-                         sjis::ByteReader& in, sjis::ByteWriter& out);
+                         platform::ByteReader& in, platform::ByteWriter& out);
 
 }  // namespace fullwidth
 

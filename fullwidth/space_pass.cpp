@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "sjis/cells.h"
-#include "sjis/sjis_scanner.h"
+#include "text/cells.h"
+#include "text/sjis_scanner.h"
 
 namespace fullwidth {
 
-void correct_spaces(const sjis::CodePage& code_page, sjis::ByteReader& in, sjis::ByteWriter& out) {
+void correct_spaces(const text::CodePage& code_page, platform::ByteReader& in, platform::ByteWriter& out) {
   if (!code_page.has_full_width && !code_page.unicode) {
     // 81 40 is the full-width space of code page 932 only; elsewhere it is another
     // character or none at all, so the text is copied unchanged. UTF-8 has U+3000.
@@ -25,7 +25,7 @@ void correct_spaces(const sjis::CodePage& code_page, sjis::ByteReader& in, sjis:
   // One half-width space read and not yet written: the first of a possible pair.
   bool pending = false;
   // The full-width space: 81 40, or U+3000 under UTF-8.
-  const std::string full_width_space = sjis::own_text(code_page, "\x81\x40");
+  const std::string full_width_space = text::own_text(code_page, "\x81\x40");
   std::string corrected;
   for (std::string_view chunk; !out.failed() && !(chunk = in.peek_chunk()).empty();
        in.skip(chunk.size())) {
@@ -48,7 +48,7 @@ void correct_spaces(const sjis::CodePage& code_page, sjis::ByteReader& in, sjis:
         pending = false;
       }
       // A whole double-byte character is copied as it stands.
-      if (!inside && end - p >= 2 && sjis::is_whole_character(code_page, p[0], p[1])) {
+      if (!inside && end - p >= 2 && text::is_whole_character(code_page, p[0], p[1])) {
         o[0] = static_cast<char>(b);
         o[1] = static_cast<char>(p[1]);
         o += 2;
@@ -56,7 +56,7 @@ void correct_spaces(const sjis::CodePage& code_page, sjis::ByteReader& in, sjis:
         continue;
       }
       *o++ = static_cast<char>(b);
-      inside = sjis::inside_after(code_page, inside, b);
+      inside = text::inside_after(code_page, inside, b);
       ++p;
     }
     out.write(std::string_view(corrected.data(), static_cast<std::size_t>(o - corrected.data())));

@@ -1,8 +1,8 @@
 #ifndef KAV_FULLWIDTH_SPACE_PASS_H_
 #define KAV_FULLWIDTH_SPACE_PASS_H_
 
-#include "sjis/code_page.h"
-#include "sjis/text_stream.h"
+#include "text/code_page.h"
+#include "platform/text_stream.h"
 
 namespace fullwidth {
 
@@ -16,7 +16,7 @@ namespace fullwidth {
 // which has no full-width space, the whole text is copied unchanged.
 // A read error ends the pass like the end of the input; in.error() tells it apart. The
 // pass stops at the first write to out that fails.
-void correct_spaces(const sjis::CodePage& code_page, sjis::ByteReader& in, sjis::ByteWriter& out);
+void correct_spaces(const text::CodePage& code_page, platform::ByteReader& in, platform::ByteWriter& out);
 
 }  // namespace fullwidth
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "sjis/byte_io.h"
-#include "sjis/sjis_scanner.h"
-#include "sjis/test_bytes.h"
+#include "platform/byte_io.h"
+#include "text/sjis_scanner.h"
+#include "text/test_bytes.h"
 
 namespace fullwidth {
 namespace {
@@ -14,11 +14,11 @@ namespace {
 // Runs mode 3 over the bytes in, read through a buffer of the given size so that the
 // chunk boundaries fall everywhere. Binary streams: the bytes the pass sees and writes.
 std::string correct(const std::string& in, std::size_t buffer,
-                    const sjis::CodePage& cp = sjis::code_page_by_number(932)) {
-  sjis::StringSource source(in);
-  sjis::ByteReader reader(source, sjis::FileMode::Binary, buffer);
-  sjis::StringSink sink;
-  sjis::ByteWriter writer(sink, sjis::FileMode::Binary, 3);
+                    const text::CodePage& cp = text::code_page_by_number(932)) {
+  platform::StringSource source(in);
+  platform::ByteReader reader(source, platform::FileMode::Binary, buffer);
+  platform::StringSink sink;
+  platform::ByteWriter writer(sink, platform::FileMode::Binary, 3);
   correct_spaces(cp, reader, writer);
   EXPECT_TRUE(writer.flush());
   return sink.bytes();
@@ -76,7 +76,7 @@ TEST(SpacePassTest, LongRunsKeepTheirWidth) {
 // Mode 3 by its definition: every byte through the classifier; each maximal run of n
 // spaces classed Single becomes n / 2 full-width spaces and n % 2 half-width ones.
 std::string correct_by_classifier(const std::string& in) {
-  sjis::SjisScanner scanner(sjis::code_page_by_number(932), false);
+  text::SjisScanner scanner(text::code_page_by_number(932), false);
   std::string out;
   int run = 0;
   auto end_run = [&] {
@@ -85,7 +85,7 @@ std::string correct_by_classifier(const std::string& in) {
     run = 0;
   };
   for (const char c : in) {
-    if (scanner.classify(static_cast<unsigned char>(c)) == sjis::ByteClass::Single && c == ' ') {
+    if (scanner.classify(static_cast<unsigned char>(c)) == text::ByteClass::Single && c == ' ') {
       ++run;
       continue;
     }
@@ -99,7 +99,7 @@ std::string correct_by_classifier(const std::string& in) {
 TEST(SpacePassTest, AgreesWithTheClassifierOnAnyBytes) {
   const unsigned char alphabet[] = {' ', ' ', ' ', 'a', '\n', '\t', 0x81, 0x40, 0x84, 0xA0,
                                     0x88, 0x9F, 0xE0, 0xB1, 0x80, 0xFD, 0x00, 0x0C};
-  sjis::TestBytes random(77);
+  text::TestBytes random(77);
   for (int round = 0; round < 500; ++round) {
     const std::string in = random.draw(alphabet, 80);
     SCOPED_TRACE(round);
@@ -112,7 +112,7 @@ TEST(SpacePassTest, OtherCodePagesCopyTheText) {
   // two stray characters, under 936 as an ideograph. The spaces stay as they are.
   for (const long number : {1252L, 936L, 949L, 950L}) {
     SCOPED_TRACE(number);
-    EXPECT_EQ(correct("\x84\xA0  \x83  a\n  ", 3, sjis::code_page_by_number(number)),
+    EXPECT_EQ(correct("\x84\xA0  \x83  a\n  ", 3, text::code_page_by_number(number)),
               "\x84\xA0  \x83  a\n  ");
   }
 }

@@ -9,9 +9,9 @@
 #include "fullwidth/command_line.h"
 #include "fullwidth/converter.h"
 #include "fuzz/fuzz_support.h"
-#include "sjis/full_width.h"
-#include "sjis/sjis_scanner.h"
-#include "sjis/text_stream.h"
+#include "text/full_width.h"
+#include "text/sjis_scanner.h"
+#include "platform/text_stream.h"
 
 namespace {
 
@@ -28,15 +28,15 @@ constexpr char kFullWidthSpace[] = "\x81\x40";
 // byte, and nothing is dropped or added.
 void check_full_width(const std::string& input, const std::string& output,
                       const fullwidth::ConverterSettings& settings,
-                      const sjis::CodePage& code_page) {
-  sjis::SjisScanner scanner(code_page, /*control_marking=*/false);
+                      const text::CodePage& code_page) {
+  text::SjisScanner scanner(code_page, /*control_marking=*/false);
   bool first_field = true;
   std::size_t o = 0;
   for (const char ch : input) {
     const auto b = static_cast<unsigned char>(ch);
-    const sjis::ByteClass cls = scanner.classify(b);
-    const std::uint16_t full = sjis::to_full_width(code_page, b);
-    bool converts = cls == sjis::ByteClass::Single && full >= 0x100;
+    const text::ByteClass cls = scanner.classify(b);
+    const std::uint16_t full = text::to_full_width(code_page, b);
+    bool converts = cls == text::ByteClass::Single && full >= 0x100;
     if (settings.mode == ConverterMode::ItemNames) {
       converts = converts && first_field && b != '\t';
       if (b == '\t') first_field = false;
@@ -61,7 +61,7 @@ void check_full_width(const std::string& input, const std::string& output,
 // gives the input back exactly, and no two half-width spaces are left side by side.
 // Without a full-width space in the code page, the text is copied.
 void check_spaces(const std::string& input, const std::string& output,
-                  const sjis::CodePage& code_page) {
+                  const text::CodePage& code_page) {
   if (!code_page.has_full_width) {
     check(output == input, "a code page without full-width forms copies the text");
     return;
@@ -81,11 +81,11 @@ void check_spaces(const std::string& input, const std::string& output,
   }
   check(o == output.size(), "nothing is added at the end");
 
-  sjis::SjisScanner scanner(code_page, /*control_marking=*/false);
+  text::SjisScanner scanner(code_page, /*control_marking=*/false);
   bool space_before = false;
   for (const char ch : output) {
     const bool space =
-        scanner.classify(static_cast<unsigned char>(ch)) == sjis::ByteClass::Single && ch == ' ';
+        scanner.classify(static_cast<unsigned char>(ch)) == text::ByteClass::Single && ch == ' ';
     check(!(space && space_before), "no pair of half-width spaces is left");
     space_before = space;
   }
@@ -99,17 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr const char* kCodes[] = {"t", "s", "c", "q", "p", "l", "r", "x"};
   const char* code = kCodes[in.pick(sizeof kCodes / sizeof kCodes[0])];
   const std::size_t read_size = fuzz::pick_read_size(in);
-  const sjis::CodePage& code_page = fuzz::pick_code_page(in);
+  const text::CodePage& code_page = fuzz::pick_code_page(in);
   const std::string file = in.rest();
 
   const char* const argv[] = {"Kavzuno7", mode.c_str(), code, "text.txt", nullptr};
-  const sjis::Outcome<fullwidth::ConverterSettings> settings =
+  const platform::Outcome<fullwidth::ConverterSettings> settings =
       fullwidth::parse_command_line(4, argv);
   check(settings.ok(), "three arguments are a command line");
 
-  sjis::StringSource source(file, read_size);
-  sjis::StringSink sink;
-  sjis::ByteWriter out(sink, sjis::FileMode::Text);
+  platform::StringSource source(file, read_size);
+  platform::StringSink sink;
+  platform::ByteWriter out(sink, platform::FileMode::Text);
   const auto failure = fullwidth::convert_text(settings.value(), code_page, source, out);
   check(!failure && out.flush(), "every text is converted");
   std::string output;

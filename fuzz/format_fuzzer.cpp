@@ -12,8 +12,8 @@
 #include "formatter/messages.h"
 #include "formatter/tokens.h"
 #include "fuzz/fuzz_support.h"
-#include "sjis/sjis_scanner.h"
-#include "sjis/text_stream.h"
+#include "text/sjis_scanner.h"
+#include "platform/text_stream.h"
 
 namespace {
 
@@ -36,13 +36,13 @@ void check_items(const std::vector<ItemSpec>& items) {
 
 // A column name must not end inside a double-byte character: its lead byte would take
 // the first byte of the vertical bar after it as its trail byte and break the header row.
-bool ends_outside_a_character(const std::string& name, const sjis::CodePage& code_page) {
-  sjis::SjisScanner scanner(code_page, /*control_marking=*/false);
+bool ends_outside_a_character(const std::string& name, const text::CodePage& code_page) {
+  text::SjisScanner scanner(code_page, /*control_marking=*/false);
   for (const char b : name) scanner.classify(static_cast<unsigned char>(b));
   return !scanner.inside();
 }
 
-void check_layout(const ColumnLayout& layout, const sjis::CodePage& code_page) {
+void check_layout(const ColumnLayout& layout, const text::CodePage& code_page) {
   check(layout.column_count >= 1 && layout.column_count <= kavrile7::kMaxItems, "1 to 100 columns");
   std::int64_t total = 0;
   for (int c = 0; c < layout.column_count; ++c) {
@@ -70,7 +70,7 @@ void check_layout(const ColumnLayout& layout, const sjis::CodePage& code_page) {
 }
 
 void check_frames(const kavrile7::FrameLines& frames, const ColumnLayout& layout, bool bold,
-                  const sjis::CodePage& code_page) {
+                  const text::CodePage& code_page) {
   const std::size_t length =
       2 + static_cast<std::size_t>(2 * layout.column_count + layout.total_width);
   check(frames.top_rule.size() == length, "the top rule is 2 per bar plus the widths");
@@ -98,13 +98,13 @@ void check_frames(const kavrile7::FrameLines& frames, const ColumnLayout& layout
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput in(data, size);
   const std::size_t read_size = fuzz::pick_read_size(in);
-  const sjis::CodePage& code_page = fuzz::pick_code_page(in);
+  const text::CodePage& code_page = fuzz::pick_code_page(in);
   const bool bold = in.pick(2) == 1;
   const std::string file = in.rest();
 
-  sjis::StringSource source(file, read_size);
-  sjis::ByteReader reader(source, sjis::FileMode::Text);
-  const sjis::Outcome<std::vector<ItemSpec>> items = kavrile7::read_item_specs(reader);
+  platform::StringSource source(file, read_size);
+  platform::ByteReader reader(source, platform::FileMode::Text);
+  const platform::Outcome<std::vector<ItemSpec>> items = kavrile7::read_item_specs(reader);
   if (!items.ok()) {
     check(items.failure().message == kavrile7::kFormatContentMessage,
           "a bad item line gives the format content message");
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check_items(items.value());
 
-  const sjis::Outcome<ColumnLayout> layout =
+  const platform::Outcome<ColumnLayout> layout =
       kavrile7::build_column_layout(items.value(), code_page);
   if (!layout.ok()) {
     const std::string& message = layout.failure().message;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "sjis/code_page.h"
+#include "text/code_page.h"
 
 namespace fuzz {
 
@@ -45,9 +45,9 @@ inline std::size_t pick_read_size(FuzzInput& in) {
 }
 
 // Mostly code page 932, the programs' own; now and then one of the others.
-inline const sjis::CodePage& pick_code_page(FuzzInput& in) {
+inline const text::CodePage& pick_code_page(FuzzInput& in) {
   constexpr long kNumbers[] = {932, 932, 932, 932, 932, 936, 949, 950, 1252};
-  return sjis::code_page_by_number(kNumbers[in.pick(sizeof kNumbers / sizeof kNumbers[0])]);
+  return text::code_page_by_number(kNumbers[in.pick(sizeof kNumbers / sizeof kNumbers[0])]);
 }
 
 // The bytes a text-mode reader must deliver for raw file bytes: everything before the

@@ -14,15 +14,15 @@
 #include "formatter/messages.h"
 #include "formatter/tokens.h"
 #include "fuzz/fuzz_support.h"
-#include "sjis/text_stream.h"
+#include "platform/text_stream.h"
 
 namespace {
 
 using fuzz::check;
 
 void check_heading(const std::string& file, std::size_t read_size) {
-  sjis::StringSource source(file, read_size);
-  sjis::ByteReader reader(source, sjis::FileMode::Text);
+  platform::StringSource source(file, read_size);
+  platform::ByteReader reader(source, platform::FileMode::Text);
   const std::string line = kavrile7::read_heading_line(reader);
 
   // The line is the start of what a text reader delivers, up to its first LF, capped.
@@ -32,10 +32,10 @@ void check_heading(const std::string& file, std::size_t read_size) {
   const std::string expected = text.substr(0, std::min(length, kavrile7::kHeadingLineCapacity));
   check(line == expected, "the heading line is the file's first line, at most 513 bytes");
 
-  const sjis::Outcome<kavrile7::HeadingSpec> parsed = kavrile7::parse_heading_line(line);
+  const platform::Outcome<kavrile7::HeadingSpec> parsed = kavrile7::parse_heading_line(line);
   if (!parsed.ok()) {
     check(parsed.failure().message == kavrile7::kHeadingContentMessage &&
-              parsed.failure().status == sjis::ExitStatus::Failure,
+              parsed.failure().status == platform::ExitStatus::Failure,
           "a heading line is refused only with the heading content message and status 1");
     return;
   }

@@ -22,7 +22,7 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/listing_model.h"
 #include "fuzz/ruled_check.h"
-#include "sjis/text_stream.h"
+#include "platform/text_stream.h"
 
 namespace {
 
@@ -85,16 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string heading_line = make_heading_line(in);
   const bool mode_p = in.pick(2) == 0;
   const std::size_t read_size = fuzz::pick_read_size(in);
-  const sjis::CodePage& code_page = fuzz::pick_code_page(in);
+  const text::CodePage& code_page = fuzz::pick_code_page(in);
   const std::string data_file = in.rest();
 
-  const sjis::Outcome<kavrile7::HeadingSpec> heading = kavrile7::parse_heading_line(heading_line);
+  const platform::Outcome<kavrile7::HeadingSpec> heading = kavrile7::parse_heading_line(heading_line);
   check(heading.ok(), "the generated heading line is valid");
-  sjis::StringSource format_source(format_file);
-  sjis::ByteReader format_reader(format_source, sjis::FileMode::Text);
+  platform::StringSource format_source(format_file);
+  platform::ByteReader format_reader(format_source, platform::FileMode::Text);
   const auto items = kavrile7::read_item_specs(format_reader);
   check(items.ok(), "the generated format file is valid");
-  const sjis::Outcome<kavrile7::ColumnLayout> layout =
+  const platform::Outcome<kavrile7::ColumnLayout> layout =
       kavrile7::build_column_layout(items.value(), code_page);
   check(layout.ok(), "the generated layout is valid");
   const kavrile7::FrameLines frames =
@@ -106,11 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string date_text = kavrile7::build_date_text(heading.value().date_kind, clock);
 
   // The data pass, from the data file read in pieces of read_size bytes.
-  sjis::StringSource data_source(data_file, read_size);
-  sjis::ByteReader data_reader(data_source, sjis::FileMode::Text);
-  sjis::StringSink work_sink;
-  sjis::ByteWriter work_writer(work_sink, sjis::FileMode::Binary);
-  const sjis::Outcome<std::int64_t> count =
+  platform::StringSource data_source(data_file, read_size);
+  platform::ByteReader data_reader(data_source, platform::FileMode::Text);
+  platform::StringSink work_sink;
+  platform::ByteWriter work_writer(work_sink, platform::FileMode::Binary);
+  const platform::Outcome<std::int64_t> count =
       kavrile7::run_data_pass(data_reader, heading.value(), layout.value(), code_page, work_writer);
   check(count.ok(), "the data pass accepts any bytes");
   const std::vector<fuzz::Record> records =
@@ -121,11 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Plain output: the data pass writes the printed lines, each holding the fields of its
   // line in output order, byte for byte.
   {
-    sjis::StringSource plain_source(data_file, read_size);
-    sjis::ByteReader plain_reader(plain_source, sjis::FileMode::Text);
-    sjis::StringSink lines_sink;
-    sjis::ByteWriter lines(lines_sink, sjis::FileMode::Binary);
-    const sjis::Outcome<std::int64_t> lines_count =
+    platform::StringSource plain_source(data_file, read_size);
+    platform::ByteReader plain_reader(plain_source, platform::FileMode::Text);
+    platform::StringSink lines_sink;
+    platform::ByteWriter lines(lines_sink, platform::FileMode::Binary);
+    const platform::Outcome<std::int64_t> lines_count =
         kavrile7::run_data_pass(plain_reader, heading.value(), layout.value(), code_page, lines,
                                 kavrile7::RecordForm::Delimited);
     check(lines_count.ok() && lines.flush() && lines_count.value() == count.value(),
@@ -139,10 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Ruled pages.
   {
-    sjis::StringSource work_source(work_sink.bytes(), read_size);
-    sjis::ByteReader work_reader(work_source, sjis::FileMode::Binary);
-    sjis::StringSink out_sink;
-    sjis::ByteWriter out(out_sink, sjis::FileMode::Text);
+    platform::StringSource work_source(work_sink.bytes(), read_size);
+    platform::ByteReader work_reader(work_source, platform::FileMode::Binary);
+    platform::StringSink out_sink;
+    platform::ByteWriter out(out_sink, platform::FileMode::Text);
     const kavrile7::PageSetup setup{mode_p,         heading.value(), date_text,
                                     layout.value(), frames,          code_page};
     check(kavrile7::write_ruled_pages(setup, count.value(), work_reader, out) && out.flush(),

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "sjis/sjis_scanner.h"
+#include "text/sjis_scanner.h"
 
 namespace fuzz {
 namespace {
@@ -37,9 +37,9 @@ Record record_of_line(const std::vector<std::string>& fields,
 
 std::vector<Record> model_records(std::string_view text, const kavrile7::HeadingSpec& heading,
                                   const kavrile7::ColumnLayout& layout,
-                                  const sjis::CodePage& code_page) {
+                                  const text::CodePage& code_page) {
   constexpr std::size_t kMaxFields = 100;
-  sjis::SjisScanner scanner(code_page, /*control_marking=*/true);
+  text::SjisScanner scanner(code_page, /*control_marking=*/true);
   std::vector<Record> records;
   std::vector<std::string> fields(1);
   bool has_bytes = false;
@@ -57,13 +57,13 @@ std::vector<Record> model_records(std::string_view text, const kavrile7::Heading
 
   for (const char ch : text) {
     const auto b = static_cast<unsigned char>(ch);
-    const sjis::ByteClass cls = scanner.classify(b);
-    if (cls < sjis::ByteClass::Lead && b == heading.delimiter) {
+    const text::ByteClass cls = scanner.classify(b);
+    if (cls < text::ByteClass::Lead && b == heading.delimiter) {
       has_bytes = true;
       // The 100th delimiter opens a 101st field that never receives a byte; later
       // delimiters are ignored.
       if (fields.size() <= kMaxFields) fields.emplace_back();
-    } else if (heading.quote_mode && b == '"' && cls == sjis::ByteClass::Single) {
+    } else if (heading.quote_mode && b == '"' && cls == text::ByteClass::Single) {
       has_bytes = true;
     } else if (b == '\n') {
       if (!end_line()) return records;

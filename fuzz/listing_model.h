@@ -7,7 +7,7 @@
 
 #include "formatter/format_file.h"
 #include "formatter/heading_file.h"
-#include "sjis/code_page.h"
+#include "text/code_page.h"
 
 namespace fuzz {
 
@@ -28,7 +28,7 @@ using Record = std::vector<std::string>;
 // last field; reached columns below that with nothing in them are empty.
 std::vector<Record> model_records(std::string_view text, const kavrile7::HeadingSpec& heading,
                                   const kavrile7::ColumnLayout& layout,
-                                  const sjis::CodePage& code_page);
+                                  const text::CodePage& code_page);
 
 // The plain output of records, with LF line ends: the columns of a full record joined by
 // the delimiter; every column of a shorter record followed by one.

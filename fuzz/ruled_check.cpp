@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "sjis/sjis_scanner.h"
+#include "text/sjis_scanner.h"
 
 namespace fuzz {
 namespace {
@@ -66,13 +66,13 @@ std::size_t check_record(ListingReader& reader, const kavrile7::PageSetup& setup
   // Classify each cell's text across its sub-lines as the wrap protection does, from the
   // record's start and carrying from one column to the next: a sub-line must never begin
   // with the trail byte of a character whose lead byte ended the sub-line before.
-  sjis::SjisScanner scanner(setup.code_page, /*control_marking=*/false);
+  text::SjisScanner scanner(setup.code_page, /*control_marking=*/false);
   for (int c = 0; c < layout.column_count; ++c) {
     for (std::size_t s = 0; s < slices.size(); ++s) {
       const std::string_view cell = slices[s][static_cast<std::size_t>(c)];
       for (std::size_t i = 0; i < cell.size(); ++i) {
         const auto b = static_cast<unsigned char>(cell[i]);
-        check(!(i == 0 && s > 0 && scanner.inside() && (setup.code_page.sets[b] & sjis::kTrail)),
+        check(!(i == 0 && s > 0 && scanner.inside() && (setup.code_page.sets[b] & text::kTrail)),
               "no double-byte character is split across two sub-lines");
         scanner.classify(b);
       }

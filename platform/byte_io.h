@@ -1,0 +1,143 @@
+#ifndef KAV_PLATFORM_BYTE_IO_H_
+#define KAV_PLATFORM_BYTE_IO_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Which regular file a name or an open file stands for (on POSIX its device and inode
+// number, on Windows its volume serial number and file id): two names, descriptors or
+// links with equal identities are one file. A volume of 0 is one that the system did not
+// tell, and matches any.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
+    return a.index == b.index && (a.volume == b.volume || a.volume == 0 || b.volume == 0);
+  }
+};
+
+// The identity of the regular file at path, following symbolic links; none when nothing
+// is there or it is not a regular file.
+std::optional<FileIdentity> regular_file_at(const std::string& path);
+
+// The identity of the regular file open at fd; none when it is anything else (a pipe,
+// a terminal, a device) or fd is not open.
+std::optional<FileIdentity> regular_file_open_at(int fd);
+
+// Where bytes come from: a file descriptor, or a string in tests. Called once per buffer,
+// never per byte.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to n bytes into buf. Returns the number read, 0 at the end of the input,
+  // or -1 on a read error.
+  virtual std::ptrdiff_t read(char* buf, std::size_t n) = 0;
+};
+
+// Where bytes go. Called once per full buffer and at a flush.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all n bytes; returns false when any of them could not be written.
+  virtual bool write(const char* data, std::size_t n) = 0;
+  // Writes the bytes of a command-line argument that a message repeats, as the user typed
+  // it. A sink that shows text in an encoding of its own shows these as they stand, since
+  // they are already in it; any other sink writes them as write() does.
+  virtual bool write_argument(const char* data, std::size_t n) { return write(data, n); }
+  // The regular file the bytes land in, if they land in one.
+  virtual std::optional<FileIdentity> regular_file() const { return std::nullopt; }
+};
+
+// Reads an open file descriptor; does not own it.
+class FdSource : public ByteSource {
+ public:
+  explicit FdSource(int fd) : fd_(fd) {}
+  std::ptrdiff_t read(char* buf, std::size_t n) override;
+
+ private:
+  int fd_;
+};
+
+// Writes to an open file descriptor; does not own it.
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  bool write(const char* data, std::size_t n) override;
+  std::optional<FileIdentity> regular_file() const override { return regular_file_open_at(fd_); }
+
+ private:
+  int fd_;
+};
+
+// Serves the bytes of a string, at most max_chunk bytes per read (to test buffer
+// boundaries); fails with a read error after fail_after bytes when that is set.
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string data, std::size_t max_chunk = static_cast<std::size_t>(-1),
+                        std::size_t fail_after = static_cast<std::size_t>(-1))
+      : data_(std::move(data)), max_chunk_(max_chunk), fail_after_(fail_after) {}
+  std::ptrdiff_t read(char* buf, std::size_t n) override;
+
+ private:
+  std::string data_;
+  std::size_t pos_ = 0;
+  std::size_t max_chunk_;
+  std::size_t fail_after_;
+};
+
+// Collects written bytes in a string; fails every write once fail is set.
+class StringSink : public ByteSink {
+ public:
+  bool write(const char* data, std::size_t n) override;
+  const std::string& bytes() const { return bytes_; }
+  void set_fail(bool fail) { fail_ = fail; }
+
+ private:
+  std::string bytes_;
+  bool fail_ = false;
+};
+
+// Prepares the standard streams of a program run, once at start-up:
+// - the descriptors 0, 1 and 2 are made sure to be open, something that cannot be read
+//   or written as a file taking the place of a closed one (POSIX: the root directory for
+//   standard input, /dev/null read-only for the others). Otherwise the first file the
+//   program opens takes the number of a closed standard stream: with standard output
+//   closed, the listing would be written into that file instead of failing. A standard
+//   output opened read-only still fails every write, so a closed one is reported as
+//   before; a closed standard input given as a file (/dev/stdin) is a file that cannot
+//   be opened, as it is for any other program.
+// - SIGPIPE is ignored: when the reader of standard output goes away (as with "| head
+//   -1"), the next write fails like any other, and the program ends at once with its
+//   exit status for an output that cannot be written, cleaning up as it does then,
+//   instead of being killed halfway.
+void prepare_standard_streams();
+
+// An input file opened by path, closed when the object goes. A directory or anything
+// else that cannot be read as a stream of bytes counts as a file that cannot be opened.
+class InputFile {
+ public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  // Opens path for reading. Returns false when it cannot be opened or is a directory;
+  // nothing is read from it either way.
+  bool open(const std::string& path);
+  int fd() const { return fd_; }
+  // The path as given to open(), for messages.
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace platform
+
+#endif  // KAV_PLATFORM_BYTE_IO_H_

@@ -1,0 +1,45 @@
+#ifndef KAV_PLATFORM_NATIVE_H_
+#define KAV_PLATFORM_NATIVE_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/byte_io.h"
+
+// What the Windows files of the programs share: text as Windows holds it (UTF-16), while
+// the programs work in code page 932 bytes whatever the system's ANSI code page; and the
+// identity of an open file.
+namespace platform {
+
+// The identity of the regular file (a disk file, not a directory) open at handle (a
+// HANDLE); none for anything else. Its volume is 0 where Windows does not tell it, which
+// FileIdentity then takes for any volume: under Wine, a standard handle that a Unix
+// program redirected, and a file on a file system that Wine has no serial number for
+// (a tmpfs).
+std::optional<FileIdentity> regular_file_of_handle(void* handle);
+
+// The path of the file or directory open at handle after every link and junction, as
+// GetFinalPathNameByHandleW gives it ("\\?\C:\dir\name"; under Wine the target of a
+// Unix symbolic link); empty when the system does not tell it (under Wine, a standard
+// handle that a Unix program redirected).
+std::wstring final_path_of_handle(void* handle);
+
+// Whether the files open at handles a and b may be one file: their sizes, link counts
+// and times agree at this moment. They are read from b, a and b again, and false comes
+// only when a differs from b while b held still, which two handles of one file never
+// show. For two files whose identities are equal only through a volume that the system
+// did not tell.
+bool may_be_one_file(void* a, void* b);
+
+// The UTF-16 form of code page 932 bytes, as a file name for the wide Windows calls.
+// Bytes that are no code page 932 character become U+FFFD, which no file name holds.
+std::wstring wide_from_cp932(std::string_view bytes);
+
+// The code page 932 bytes of UTF-16 text. A character that code page 932 lacks becomes
+// "?" (never a look-alike: "?" can name no file, a look-alike could name another one).
+std::string cp932_from_wide(std::wstring_view text);
+
+}  // namespace platform
+
+#endif  // KAV_PLATFORM_NATIVE_H_

@@ -1,0 +1,108 @@
+// FileIdInfo comes with Windows 8.
+#define _WIN32_WINNT 0x0A000002
+
+#include "platform/native.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace platform {
+namespace {
+
+constexpr UINT kCodePage932 = 932;
+
+}  // namespace
+
+std::optional<FileIdentity> regular_file_of_handle(void* handle) {
+  if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK) {
+    return std::nullopt;
+  }
+  FILE_STANDARD_INFO standard;
+  if (!::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) ||
+      standard.Directory) {
+    return std::nullopt;
+  }
+  FILE_ID_INFO id;
+  if (::GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::memcpy(&low, id.FileId.Identifier, sizeof low);
+    std::memcpy(&high, id.FileId.Identifier + sizeof low, sizeof high);
+    // NTFS ids fit the low half; the fold keeps ReFS ids apart as well.
+    return FileIdentity{id.VolumeSerialNumber, low ^ high};
+  }
+  BY_HANDLE_FILE_INFORMATION info;  // before Windows 8
+  if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::wstring final_path_of_handle(void* handle) {
+  const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                             flags);
+  if (length >= path.size()) {  // too short: length is the size that the path needs
+    path.resize(length);
+    length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                         flags);
+    if (length >= path.size()) length = 0;
+  }
+  path.resize(length);
+  return path;
+}
+
+bool may_be_one_file(void* a, void* b) {
+  struct State {
+    FILE_BASIC_INFO basic;
+    FILE_STANDARD_INFO standard;
+    // Attributes are left out: Wine derives some of them from the name a handle was
+    // opened by, and one file has more than one name.
+    bool operator==(const State& o) const {
+      return basic.CreationTime.QuadPart == o.basic.CreationTime.QuadPart &&
+             basic.LastAccessTime.QuadPart == o.basic.LastAccessTime.QuadPart &&
+             basic.LastWriteTime.QuadPart == o.basic.LastWriteTime.QuadPart &&
+             basic.ChangeTime.QuadPart == o.basic.ChangeTime.QuadPart &&
+             standard.AllocationSize.QuadPart == o.standard.AllocationSize.QuadPart &&
+             standard.EndOfFile.QuadPart == o.standard.EndOfFile.QuadPart &&
+             standard.NumberOfLinks == o.standard.NumberOfLinks;
+    }
+  };
+  const auto read = [](void* handle, State& state) {
+    return ::GetFileInformationByHandleEx(handle, FileBasicInfo, &state.basic,
+                                          sizeof state.basic) &&
+           ::GetFileInformationByHandleEx(handle, FileStandardInfo, &state.standard,
+                                          sizeof state.standard);
+  };
+  State before{};
+  State state_of_a{};
+  State after{};
+  if (!read(b, before) || !read(a, state_of_a) || !read(b, after)) return true;
+  return !(before == after) || state_of_a == before;
+}
+
+std::wstring wide_from_cp932(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int length = static_cast<int>(bytes.size());
+  const int wide = ::MultiByteToWideChar(kCodePage932, 0, bytes.data(), length, nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(wide > 0 ? wide : 0), L'\0');
+  if (wide > 0) ::MultiByteToWideChar(kCodePage932, 0, bytes.data(), length, out.data(), wide);
+  return out;
+}
+
+std::string cp932_from_wide(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const DWORD flags = WC_NO_BEST_FIT_CHARS;
+  const int narrow =
+      ::WideCharToMultiByte(kCodePage932, flags, text.data(), length, nullptr, 0, "?", nullptr);
+  std::string out(static_cast<std::size_t>(narrow > 0 ? narrow : 0), '\0');
+  if (narrow > 0) {
+    ::WideCharToMultiByte(kCodePage932, flags, text.data(), length, out.data(), narrow, "?",
+                          nullptr);
+  }
+  return out;
+}
+
+}  // namespace platform

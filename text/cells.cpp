@@ -1,0 +1,22 @@
+#include "text/cells.h"
+
+#include "text/cp932_unicode.h"
+
+namespace text {
+
+std::size_t text_cells(const CodePage& code_page, std::string_view text) {
+  if (!code_page.unicode) return text.size();
+  std::size_t cells = 0;
+  while (!text.empty()) {
+    const CharacterSize c = first_character(code_page, text);
+    cells += static_cast<std::size_t>(c.cells);
+    text.remove_prefix(c.bytes);
+  }
+  return cells;
+}
+
+std::string own_text(const CodePage& code_page, std::string_view cp932) {
+  return code_page.unicode ? text::utf8_from_cp932(cp932) : std::string(cp932);
+}
+
+}  // namespace text

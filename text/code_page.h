@@ -1,0 +1,68 @@
+#ifndef KAV_TEXT_CODE_PAGE_H_
+#define KAV_TEXT_CODE_PAGE_H_
+
+#include <array>
+#include <cstdint>
+
+namespace text {
+
+// Membership of one byte value in the byte sets that the classifier tests.
+enum ByteSet : std::uint8_t {
+  kPrintable = 1 << 0,  // 20-7E, on every code page
+  kKana = 1 << 1,       // half-width kana, A1-DF on code page 932 only
+  kLead = 1 << 2,       // first byte of a double-byte character
+  kTrail = 1 << 3,      // second byte of a double-byte character
+  kControl = 1 << 4,    // 00-1F and 7F, on every code page
+};
+
+// Number of scanner states: outside after each of the four classes, and inside.
+inline constexpr int kScannerStates = 5;
+
+// The code page the programs run under: its byte sets and the scanner's transition
+// tables derived from them. Instances are compile-time constants; a run picks one at
+// start-up and passes it by reference to every pass.
+struct CodePage {
+  int number = 0;
+  // Bit set of ByteSet values for each byte.
+  std::array<std::uint8_t, 256> sets{};
+  // Whether the half-width to full-width table applies (code page 932 only).
+  bool has_full_width = false;
+  // Whether every lead byte is also a trail byte (all but code page 950): then each lead
+  // byte flips whether a character is open, and a trail byte that is no lead byte closes
+  // any, so that state is known from the bytes after the last such trail byte alone.
+  bool leads_are_trails = false;
+  // next_state[control_marking][state][byte]: the scanner's transition tables.
+  std::array<std::array<std::array<std::uint8_t, 256>, kScannerStates>, 2> next_state{};
+  // UTF-8 (65001): characters are UTF-8 sequences of one to four bytes, and a character
+  // takes the display cells of its code point (see text/unicode_width.h); a byte that
+  // begins no well-formed sequence is a character of one cell. The byte sets hold no lead
+  // or trail bytes: a byte below 80 never lies inside a sequence. Under every other code
+  // page a byte is a cell.
+  bool unicode = false;
+  // Under UTF-8: ambiguous characters take one cell instead of two.
+  bool narrow_ambiguous = false;
+};
+
+// Name of the environment variable that selects a code page by number.
+inline constexpr const char kCodePageVariable[] = "KAV_CODEPAGE";
+
+// Name of the environment variable that makes ambiguous characters one cell wide under
+// UTF-8, with the value 1.
+inline constexpr const char kAmbiguousWidthVariable[] = "KAV_AMBIGUOUS_WIDTH";
+
+// The code page with the given number: 932 (Shift-JIS), 936, 949 and 950 (double-byte,
+// no half-width kana), 1252 (single-byte) or 65001 (UTF-8, ambiguous characters two
+// cells wide unless narrow_ambiguous). Any other number gives 932.
+const CodePage& code_page_by_number(long number, bool narrow_ambiguous = false);
+
+// The code page named by the value of the code page variable, or 932 when the value is
+// null, empty or not a known code page number. Under UTF-8 ambiguous characters are
+// narrow when the ambiguous-width value is exactly "1", wide for any other value.
+const CodePage& code_page_from_setting(const char* value, const char* ambiguous_width = nullptr);
+
+// Reads the environment variables once; for the programs' start-up.
+const CodePage& code_page_from_environment();
+
+}  // namespace text
+
+#endif  // KAV_TEXT_CODE_PAGE_H_

@@ -1,0 +1,25 @@
+#ifndef KAV_TEXT_FULL_WIDTH_H_
+#define KAV_TEXT_FULL_WIDTH_H_
+
+#include <cstdint>
+#include <string>
+
+#include "text/code_page.h"
+
+namespace text {
+
+// The full-width character of the same meaning as one half-width byte. Under code page
+// 932, a byte in 20-7E or A1-DF gives a double-byte character, first byte in the high 8
+// bits (always 81, 82 or 83); every other byte, and every byte under another code page,
+// gives the byte itself. A result of 0x100 or more is therefore a full-width character.
+std::uint16_t to_full_width(const CodePage& code_page, unsigned char b);
+
+// The UTF-8 form of the full-width character that code page 932 gives for the half-width
+// character c (U+0020..U+007E, or the half-width katakana U+FF61..U+FF9F): the code page
+// 932 result of to_full_width through code page 932's Unicode mapping. Empty for every
+// other code point.
+std::string full_width_utf8(char32_t c);
+
+}  // namespace text
+
+#endif  // KAV_TEXT_FULL_WIDTH_H_
