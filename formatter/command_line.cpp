@@ -160,7 +160,7 @@ int run_phases(int argc, const char* const* argv, platform::ByteSink& standard_o
   platform::InputFile data_file;
   if (!data_file.open(args.data_path)) return fail(out, not_found(args.data_path), code_page);
 
-  const platform::Outcome<HeadingSpec> heading = load_heading_file(args.heading_path);
+  const platform::Outcome<HeadingSpec> heading = load_heading_file(args.heading_path, code_page);
   if (!heading.ok()) return fail(out, heading.failure(), code_page);
 
   const std::string date_text = text::own_text(code_page, date_text_now(heading.value().date_kind));

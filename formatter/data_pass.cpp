@@ -8,15 +8,16 @@
 
 namespace kavrile7 {
 
-platform::Outcome<std::int64_t> run_data_pass(platform::ByteReader& data, const HeadingSpec& heading,
-                                          const ColumnLayout& layout,
-                                          const text::CodePage& code_page, platform::ByteWriter& work,
-                                          RecordForm form, DataPassLoop loop) {
+platform::Outcome<std::int64_t> run_data_pass(platform::ByteReader& data,
+                                              const HeadingSpec& heading,
+                                              const ColumnLayout& layout,
+                                              const text::CodePage& code_page,
+                                              platform::ByteWriter& work, RecordForm form,
+                                              DataPassLoop loop) {
   const split::ActionTable actions = split::make_actions(heading);
   const auto& next = code_page.next_state[1];  // control marking on, never reset
   const std::optional<split::FastFlags> fast =
-      loop != DataPassLoop::Classifier ? split::make_fast_flags(heading, code_page)
-                                       : std::nullopt;
+      loop != DataPassLoop::Classifier ? split::make_fast_flags(heading, code_page) : std::nullopt;
 #if defined(__SSE2__)
   const std::optional<split::BlockSets> blocks =
       fast && loop == DataPassLoop::Fastest
@@ -29,12 +30,15 @@ platform::Outcome<std::int64_t> run_data_pass(platform::ByteReader& data, const 
   for (std::string_view chunk; !work.failed() && !(chunk = data.peek_chunk()).empty();) {
     data.skip(chunk.size());
     bool more;
+    if (!heading.delimiter_sequence.empty()) {
+      more = splitter.take_sequence(chunk, work);
+    } else
 #if defined(__SSE2__)
-    if (blocks) {
+        if (blocks) {
       more = splitter.take_blocks(chunk, *blocks, code_page, *fast, work);
     } else
 #endif
-    if (fast) {
+        if (fast) {
       more = splitter.take_fast(chunk, *fast, work);
     } else {
       more = splitter.take(chunk, actions, next, work);

@@ -110,7 +110,7 @@ std::string fit_column_name(std::string_view name, std::int32_t width,
 }
 
 platform::Outcome<ColumnLayout> build_column_layout(std::span<const ItemSpec> items,
-                                                const text::CodePage& code_page) {
+                                                    const text::CodePage& code_page) {
   ColumnLayout layout;
   layout.item_count = static_cast<int>(std::min<std::size_t>(items.size(), kMaxItems));
   std::array<const ItemSpec*, kMaxItems> output_items{};
@@ -150,10 +150,11 @@ platform::Outcome<ColumnLayout> build_column_layout(std::span<const ItemSpec> it
 }
 
 platform::Outcome<ColumnLayout> load_format_file(const std::string& path,
-                                             const text::CodePage& code_page) {
+                                                 const text::CodePage& code_page) {
   platform::InputFile file;
   if (!file.open(path)) return not_found(path);
-  platform::FdSource source(file.fd());
+  platform::FdSource file_source(file.fd());
+  platform::PrefixSkippingSource source(file_source, code_page.byte_order_mark);
   platform::ByteReader reader(source, platform::FileMode::Text);
   platform::Outcome<std::vector<ItemSpec>> items = read_item_specs(reader);
   // A file that opens but cannot be read is reported like one that cannot be opened.

@@ -80,7 +80,8 @@ std::string fit_column_name(std::string_view name, std::int32_t width,
 platform::Outcome<ColumnLayout> build_column_layout(std::span<const ItemSpec> items,
                                                 const text::CodePage& code_page);
 
-// Opens the format file at path, reads its items and builds the layout. Fails with the
+// Opens the format file at path, reads its items and builds the layout; a byte order mark
+// of the code page at the file's start is left out. Fails with the
 // not-found message naming path when the file cannot be opened or read (a directory
 // included), otherwise as read_item_specs and build_column_layout, in that order.
 platform::Outcome<ColumnLayout> load_format_file(const std::string& path,

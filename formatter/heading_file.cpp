@@ -6,6 +6,7 @@
 #include "formatter/messages.h"
 #include "formatter/tokens.h"
 #include "platform/byte_io.h"
+#include "text/cells.h"
 
 namespace kavrile7 {
 namespace {
@@ -50,7 +51,8 @@ std::string read_heading_line(platform::ByteReader& in) {
   return line;
 }
 
-platform::Outcome<HeadingSpec> parse_heading_line(std::string_view line) {
+platform::Outcome<HeadingSpec> parse_heading_line(std::string_view line,
+                                                  const text::CodePage& code_page) {
   std::array<std::string_view, 6> tokens;
   split_tokens(line, tokens);
   if (tokens[kTitle].empty() || tokens[kLinesPerPage].empty() || tokens[kDelimiterCode].empty() ||
@@ -69,21 +71,27 @@ platform::Outcome<HeadingSpec> parse_heading_line(std::string_view line) {
       delimiter_of_code(static_cast<unsigned char>(tokens[kDelimiterCode][0]));
   heading.delimiter = code.delimiter;
   heading.quote_mode = code.quote_mode;
+  // Under UTF-8 a character of more bytes separates the fields as a whole (half-width
+  // katakana or 、); under code page 932 a lead byte is a delimiter that never separates.
+  const std::size_t first = text::first_character(code_page, tokens[kDelimiterCode]).bytes;
+  if (first > 1) heading.delimiter_sequence = tokens[kDelimiterCode].substr(0, first);
   heading.date_kind = first_byte(tokens[kDateKind]);
   heading.border_kind = first_byte(tokens[kBorderKind]);
   if (!tokens[kRecordLimit].empty()) heading.record_limit = token_value(tokens[kRecordLimit]);
   return heading;
 }
 
-platform::Outcome<HeadingSpec> load_heading_file(const std::string& path) {
+platform::Outcome<HeadingSpec> load_heading_file(const std::string& path,
+                                                 const text::CodePage& code_page) {
   platform::InputFile file;
   if (!file.open(path)) return not_found(path);
-  platform::FdSource source(file.fd());
+  platform::FdSource file_source(file.fd());
+  platform::PrefixSkippingSource source(file_source, code_page.byte_order_mark);
   platform::ByteReader reader(source, platform::FileMode::Text);
   const std::string line = read_heading_line(reader);
   // A file that opens but cannot be read is reported like one that cannot be opened.
   if (reader.error()) return not_found(path);
-  return parse_heading_line(line);
+  return parse_heading_line(line, code_page);
 }
 
 }  // namespace kavrile7

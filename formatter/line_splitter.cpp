@@ -57,6 +57,38 @@ bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
   return true;
 }
 
+bool LineSplitter::take_sequence(std::string_view chunk, platform::ByteWriter& work) {
+  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
+  char* const base = text_.data();
+  char* out = base + length_;
+  const std::size_t last = sequence_.size() - 1;
+  for (const char c : chunk) {
+    if (c == '\n') {
+      length_ = static_cast<std::size_t>(out - base);
+      matched_ = 0;
+      if (!end_line(work)) return false;
+      out = base + length_;
+      continue;
+    }
+    line_started_ = true;
+    if (matched_ == last && c == sequence_[last]) {
+      // The sequence's bytes before this one went in as data: they are taken back.
+      if (kept_) out -= last;
+      length_ = static_cast<std::size_t>(out - base);
+      matched_ = 0;
+      close_field(length_);
+      out = base + length_;
+      continue;
+    }
+    // A byte that fails the match may begin it anew: the first byte of a UTF-8 character
+    // never occurs inside one.
+    matched_ = c == sequence_[matched_] ? matched_ + 1 : (c == sequence_[0] ? 1 : 0);
+    if (kept_) *out++ = c == '\x0B' ? stored_vertical_tab_ : c;
+  }
+  length_ = static_cast<std::size_t>(out - base);
+  return true;
+}
+
 bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
                              platform::ByteWriter& work) {
   const unsigned char delimiter = delimiter_;
@@ -166,9 +198,11 @@ bool LineSplitter::end_line(platform::ByteWriter& work, std::size_t next_start) 
 
 void LineSplitter::write_record(int highest, platform::ByteWriter& work) {
   // The record goes to the work file's buffer in one piece. Its fields are parts of the
-  // line's text, which bounds their length; after each column comes at most one byte,
-  // then at most two for the line end. The room not used is given back.
-  const std::size_t most = length_ - line_begin_ + static_cast<std::size_t>(highest) + 3;
+  // line's text, which bounds their length; after each column comes a field terminator or
+  // the delimiter, then at most two bytes for the line end. The room not used is given
+  // back.
+  const std::size_t most =
+      length_ - line_begin_ + static_cast<std::size_t>(highest + 1) * delimiter_size() + 2;
   const char* const text = text_.data();
 #if defined(__SSE2__)
   // Fields are copied 16 bytes at a time: the line's text has 16 bytes to spare after
@@ -200,7 +234,11 @@ void LineSplitter::write_record(int highest, platform::ByteWriter& work) {
     if (!delimited_) {
       *out++ = kFieldTerminator;
     } else if (c < column_count_ - 1) {
-      *out++ = static_cast<char>(delimiter_);
+      if (sequence_.empty()) {
+        *out++ = static_cast<char>(delimiter_);
+      } else {
+        out = std::copy(sequence_.begin(), sequence_.end(), out);
+      }
     }
   }
   if (delimited_) *out++ = '\r';
@@ -213,7 +251,11 @@ void LineSplitter::write_column(int c, platform::ByteWriter& work) const {
   if (!delimited_) {
     work.put(kFieldTerminator);
   } else if (c < column_count_ - 1) {
-    work.put(delimiter_);
+    if (sequence_.empty()) {
+      work.put(delimiter_);
+    } else {
+      work.write(sequence_);
+    }
   }
 }
 

@@ -12,8 +12,8 @@
 #include "formatter/heading_file.h"
 #include "formatter/pass_bytes.h"
 #include "formatter/work_record.h"
-#include "text/code_page.h"
 #include "platform/text_stream.h"
+#include "text/code_page.h"
 
 namespace kavrile7::split {
 
@@ -24,6 +24,7 @@ class LineSplitter {
   LineSplitter(const HeadingSpec& heading, const ColumnLayout& layout, RecordForm form)
       : delimited_(form == RecordForm::Delimited),
         delimiter_(heading.delimiter),
+        sequence_(heading.delimiter_sequence),
         stored_vertical_tab_(delimited_ ? kFieldTerminator : kEscapedVerticalTab),
         column_count_(layout.column_count),
         limit_(heading.record_limit),
@@ -46,6 +47,11 @@ class LineSplitter {
             const std::array<std::array<std::uint8_t, 256>, text::kScannerStates>& next,
             platform::ByteWriter& work);
 
+  // The same as take(), for a delimiter of more than one byte (delimiter_sequence under
+  // UTF-8, where no byte lies inside a character but by its value): the sequence ends the
+  // open field, and every other byte but LF and 0B is data.
+  bool take_sequence(std::string_view chunk, platform::ByteWriter& work);
+
   // The same as take(), for a run whose delimiter suits the fast flags.
   bool take_fast(std::string_view chunk, const FastFlags& fast, platform::ByteWriter& work);
 
@@ -53,9 +59,8 @@ class LineSplitter {
   // The same as take_fast(), sixteen bytes at a time: every byte of the line is copied
   // to the line's text, the kept fields are marked in it, and only special bytes are
   // looked at one by one. Precondition: make_block_sets() gave sets for code_page.
-  bool take_blocks(std::string_view chunk, const BlockSets& sets,
-                   const text::CodePage& code_page, const FastFlags& fast,
-                   platform::ByteWriter& work);
+  bool take_blocks(std::string_view chunk, const BlockSets& sets, const text::CodePage& code_page,
+                   const FastFlags& fast, platform::ByteWriter& work);
 #endif
 
   // The input ended: a last line without LF is a line like any other.
@@ -93,6 +98,9 @@ class LineSplitter {
   // Writes the columns 0 to highest of the line and its line end to the work file.
   void write_record(int highest, platform::ByteWriter& work);
 
+  // The most bytes that follow a column's text in a record.
+  std::size_t delimiter_size() const { return sequence_.empty() ? 1 : sequence_.size(); }
+
   // Writes column c's text and what follows it in the record's form.
   void write_column(int c, platform::ByteWriter& work) const;
 
@@ -103,6 +111,8 @@ class LineSplitter {
   bool inside_ = false;     // the other loops' state: whether a character is open
   const bool delimited_;
   const unsigned char delimiter_;
+  const std::string sequence_;      // the delimiter of take_sequence()
+  std::size_t matched_ = 0;         // take_sequence(): bytes of it just read, in the open field
   const char stored_vertical_tab_;  // what a data byte 0B is written as
   const int column_count_;
   const std::optional<std::int32_t> limit_;
@@ -115,9 +125,9 @@ class LineSplitter {
   std::vector<std::size_t> start_;
   std::vector<std::size_t> end_;
   std::vector<char> reached_;  // whether each column received a field on this line
-  int field_ = 0;    // position of the open field, 0 to 100
-  int closed_ = 0;   // output fields ended by a delimiter
-  int highest_ = -1; // highest column that received a field
+  int field_ = 0;              // position of the open field, 0 to 100
+  int closed_ = 0;             // output fields ended by a delimiter
+  int highest_ = -1;           // highest column that received a field
   bool kept_ = false;
   bool line_started_ = false;
   std::int64_t lines_ = 0;

@@ -28,10 +28,13 @@ bool copy_plain_lines(platform::ByteReader& work, platform::ByteWriter& out) {
 
 }  // namespace
 
-std::optional<platform::Failure> produce_listing(platform::InputFile& data_file, const std::string& mode,
-                                             const ListingInputs& inputs, platform::ByteWriter& out) {
+std::optional<platform::Failure> produce_listing(platform::InputFile& data_file,
+                                                 const std::string& mode,
+                                                 const ListingInputs& inputs,
+                                                 platform::ByteWriter& out) {
   const platform::Failure silent_failure{"", platform::ExitStatus::Failure};
-  platform::FdSource data_source(data_file.fd());
+  platform::FdSource file_source(data_file.fd());
+  platform::PrefixSkippingSource data_source(file_source, inputs.code_page.byte_order_mark);
   platform::ByteReader data(data_source, platform::FileMode::Text, kPassBufferSize);
   // A data file that opened but gives not even its first bytes counts as one that cannot
   // be opened, as the heading and format files do.

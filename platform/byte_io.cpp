@@ -13,6 +13,29 @@ std::ptrdiff_t StringSource::read(char* buf, std::size_t n) {
   return static_cast<std::ptrdiff_t>(take);
 }
 
+std::ptrdiff_t PrefixSkippingSource::read(char* buf, std::size_t n) {
+  if (!decided_) {
+    char chunk[16];
+    while (start_.size() < prefix_.size() &&
+           prefix_.substr(0, start_.size()) == std::string_view(start_)) {
+      const std::ptrdiff_t got =
+          source_.read(chunk, std::min(sizeof chunk, prefix_.size() - start_.size()));
+      if (got < 0 && start_.empty()) return got;
+      if (got <= 0) break;  // the end, or an error that the next read will tell again
+      start_.append(chunk, static_cast<std::size_t>(got));
+    }
+    if (start_ == prefix_) start_.clear();
+    decided_ = true;
+  }
+  if (served_ < start_.size()) {
+    const std::size_t take = std::min(n, start_.size() - served_);
+    std::memcpy(buf, start_.data() + served_, take);
+    served_ += take;
+    return static_cast<std::ptrdiff_t>(take);
+  }
+  return source_.read(buf, n);
+}
+
 bool StringSink::write(const char* data, std::size_t n) {
   if (fail_) return false;
   bytes_.append(data, n);

@@ -90,6 +90,25 @@ class StringSource : public ByteSource {
   std::size_t fail_after_;
 };
 
+// Reads another source, leaving out prefix where the source begins with it (a byte order
+// mark); a source that only begins like it is read as it stands. An empty prefix leaves
+// every byte. Reads of the source before the prefix is decided are made in turn until it
+// is, so a pipe that gives one byte at a time is judged like a file.
+class PrefixSkippingSource : public ByteSource {
+ public:
+  // The source and the prefix must outlive this object.
+  PrefixSkippingSource(ByteSource& source, std::string_view prefix)
+      : source_(source), prefix_(prefix), decided_(prefix.empty()) {}
+  std::ptrdiff_t read(char* buf, std::size_t n) override;
+
+ private:
+  ByteSource& source_;
+  std::string_view prefix_;
+  bool decided_;
+  std::string start_;  // bytes read while deciding, not yet served
+  std::size_t served_ = 0;
+};
+
 // Collects written bytes in a string; fails every write once fail is set.
 class StringSink : public ByteSink {
  public:

@@ -81,6 +81,7 @@ constexpr CodePage make_utf8(bool narrow_ambiguous) {
   CodePage cp = make_code_page(65001, {kNone, {kNone, kNone}, {kNone, kNone, kNone}}, false);
   cp.unicode = true;
   cp.narrow_ambiguous = narrow_ambiguous;
+  cp.byte_order_mark = "\xEF\xBB\xBF";
   return cp;
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace text {
 
@@ -41,6 +42,9 @@ struct CodePage {
   bool unicode = false;
   // Under UTF-8: ambiguous characters take one cell instead of two.
   bool narrow_ambiguous = false;
+  // The byte order mark that a file of the code page may begin with, which the formatter
+  // skips at the start of its input files: EF BB BF under UTF-8, none elsewhere.
+  std::string_view byte_order_mark;
 };
 
 // Name of the environment variable that selects a code page by number.
