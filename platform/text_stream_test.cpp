@@ -23,9 +23,17 @@ TEST(ByteReaderTest, TextTranslation) {
       {"LF alone", "a\nb", "a\nb"},
       {"lone CR unchanged", "a\rb\r", "a\rb\r"},
       {"CR CR LF", "a\r\r\n", "a\r\n"},
-      {"1A ends the input", std::string("ab\x1A" "cd\r\n", 7), "ab"},
+      {"1A ends the input",
+       std::string("ab\x1A"
+                   "cd\r\n",
+                   7),
+       "ab"},
       {"CR before 1A", std::string("a\r\x1A\n", 4), "a\r"},
-      {"1A first", std::string("\x1A" "abc", 4), ""},
+      {"1A first",
+       std::string("\x1A"
+                   "abc",
+                   4),
+       ""},
       {"NUL is data", std::string("a\0b", 3), std::string("a\0b", 3)},
       {"empty", "", ""},
   };
@@ -45,14 +53,20 @@ TEST(ByteReaderTest, TextTranslation) {
 
 TEST(ByteReaderTest, NothingIsReadAfter1A) {
   // A source that fails after the 1A would report an error if the reader went on.
-  StringSource source(std::string("ab\x1A" "cd", 5), 3, 3);
+  StringSource source(std::string("ab\x1A"
+                                  "cd",
+                                  5),
+                      3, 3);
   ByteReader reader(source, FileMode::Text, 8);
   EXPECT_EQ(read_all(reader), "ab");
   EXPECT_FALSE(reader.error());
 }
 
 TEST(ByteReaderTest, BinaryModeKeepsEveryByte) {
-  const std::string in("a\r\n\x1A\x0B" "b", 6);
+  const std::string in(
+      "a\r\n\x1A\x0B"
+      "b",
+      6);
   StringSource source(in, 2);
   ByteReader reader(source, FileMode::Binary, 4);
   EXPECT_EQ(read_all(reader), in);
@@ -151,6 +165,57 @@ TEST(ByteWriterTest, FailedWriteIsReported) {
   w.write_as_is("klmnop");  // larger than the buffer: would go straight to the sink
   EXPECT_FALSE(w.flush());  // a failure stays reported
   EXPECT_EQ(sink.bytes(), "ab");
+}
+
+// A byte order mark at the very start is left out, read whole or a byte at a time; bytes
+// that only begin like it, or one later in the input, are read as they stand.
+TEST(PrefixSkippingSourceTest, LeavesOutTheMarkAtTheStartOnly) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    const char* what;
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"mark and text", bom + "abc", "abc"},
+      {"mark alone", bom, ""},
+      {"empty input", "", ""},
+      {"no mark", "abc", "abc"},
+      {"the start of a mark", "\xEF\xBB", "\xEF\xBB"},
+      {"the start of a mark, then other bytes", "\xEF\xBBx\xEF", "\xEF\xBBx\xEF"},
+      {"two marks: the second is text", bom + bom + "a", bom + "a"},
+      {"a mark later on", "a" + bom, "a" + bom},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{64}}) {
+      SCOPED_TRACE(chunk);
+      StringSource inner(c.in, chunk);
+      PrefixSkippingSource source(inner, bom);
+      ByteReader reader(source, FileMode::Binary, 4);
+      EXPECT_EQ(read_all(reader), c.out);
+      EXPECT_FALSE(reader.error());
+    }
+  }
+}
+
+TEST(PrefixSkippingSourceTest, WithoutAPrefixEveryByteStaysAndErrorsAreReported) {
+  StringSource inner(
+      "\xEF\xBB\xBF"
+      "a");
+  PrefixSkippingSource source(inner, "");
+  ByteReader reader(source, FileMode::Binary);
+  EXPECT_EQ(read_all(reader),
+            "\xEF\xBB\xBF"
+            "a");
+
+  StringSource failing(
+      "\xEF\xBB\xBF"
+      "abc",
+      1, 0);
+  PrefixSkippingSource failing_source(failing, "\xEF\xBB\xBF");
+  ByteReader failing_reader(failing_source, FileMode::Binary);
+  EXPECT_EQ(read_all(failing_reader), "");
+  EXPECT_TRUE(failing_reader.error());
 }
 
 }  // namespace

@@ -1,0 +1,149 @@
+// The layout under UTF-8, by display cells: the delimiter of the heading line, column
+// names, frame lines and the wrap of column texts, in the wide and the narrow setting.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formatter/format_file.h"
+#include "formatter/frame_lines.h"
+#include "formatter/heading_file.h"
+#include "formatter/ruled_pages.h"
+#include "formatter/test_layout.h"
+#include "text/cells.h"
+
+namespace kavrile7 {
+namespace {
+
+const text::CodePage& wide() { return text::code_page_by_number(65001, false); }
+const text::CodePage& narrow() { return text::code_page_by_number(65001, true); }
+
+const std::string kA = "\xE3\x81\x82";          // あ, 2 cells
+const std::string kYoshi = "\xF0\xA0\xAE\xB7";  // 𠮷, 2 cells
+const std::string kAcute = "\xCC\x81";          // U+0301 combining acute, 0 cells
+const std::string kE = "\xC3\xA9";              // é, ambiguous
+const std::string kKana = "\xEF\xBD\xB1";       // ｱ, 1 cell
+const std::string kComma = "\xE3\x80\x81";      // 、
+
+TEST(Utf8LayoutTest, DelimiterCodeGivesItsFirstCharacter) {
+  const struct {
+    const char* what;
+    std::string line;
+    int code_page;
+    unsigned char delimiter;
+    std::string sequence;
+  } cases[] = {
+      {"ideographic comma under UTF-8", "T 30 " + kComma + "x\n", 65001, 0xE3, kComma},
+      {"half-width katakana under UTF-8", "T 30 " + kKana + "\n", 65001, 0xEF, kKana},
+      {"ASCII under UTF-8", "T 30 ;\n", 65001, ';', ""},
+      {"t under UTF-8", "T 30 t\n", 65001, '\t', ""},
+      {"a malformed byte under UTF-8 is one byte", "T 30 \xE3x\n", 65001, 0xE3, ""},
+      {"a lead byte under code page 932", "T 30 \x82\xA0\n", 932, 0x82, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto h = parse_heading_line(c.line, text::code_page_by_number(c.code_page));
+    ASSERT_TRUE(h.ok());
+    EXPECT_EQ(h.value().delimiter, c.delimiter);
+    EXPECT_EQ(h.value().delimiter_sequence, c.sequence);
+  }
+}
+
+TEST(Utf8LayoutTest, ColumnNamesFitByCells) {
+  const struct {
+    const char* what;
+    std::string name;
+    int width;
+    bool narrow;
+    std::string fitted;
+  } cases[] = {
+      {"wide characters padded", kA + kA, 6, false, kA + kA + "  "},
+      {"cut between characters", kA + kA + kA, 4, false, kA + kA},
+      {"a wide character with one cell left", "x" + kA + kA, 4, false, "x" + kA + " "},
+      {"beyond code page 932", kYoshi + "z", 4, false, kYoshi + "z "},
+      {"a combining mark stays with its letter", "e" + kAcute + "f", 2, false, "e" + kAcute + "f"},
+      {"a combining mark after the last letter that fits", "ab" + kAcute + "c", 2, false,
+       "ab" + kAcute},
+      {"ambiguous wide", kE + kE, 4, false, kE + kE},
+      {"ambiguous narrow", kE + kE, 4, true, kE + kE + "  "},
+      {"half-width katakana is one cell", kKana + kKana + kKana, 2, false, kKana + kKana},
+      {"a malformed byte is one cell", "\xFF\xFE\xFD", 2, false, "\xFF\xFE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(fit_column_name(c.name, c.width, c.narrow ? narrow() : wide()), c.fitted);
+  }
+}
+
+std::string times(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(Utf8LayoutTest, FrameLinesInBothSettings) {
+  ColumnLayout layout = make_layout({{1, 4, kA}, {2, 2, "x"}});
+  layout.column_name[0] = kA + "  ";
+  layout.column_name[1] = "x ";
+  const std::string h = "\xE2\x94\x80";  // ─
+  const std::string bar = "\xE2\x94\x82";
+  const FrameLines w = build_frame_lines(layout, 'B', wide());
+  EXPECT_EQ(w.top_rule, "\xE2\x94\x8C" + times(h, 2) + "\xE2\x94\xAC" + h + "\xE2\x94\x90");
+  EXPECT_EQ(w.header_row, bar + kA + "  " + bar + "x " + bar);
+  EXPECT_EQ(w.vertical_bar, bar);
+
+  // One cell each: a bar after those with an arm to the right, a space after the others.
+  const FrameLines n = build_frame_lines(layout, 'B', narrow());
+  EXPECT_EQ(n.top_rule,
+            "\xE2\x94\x8C" + h + times(h + h, 2) + "\xE2\x94\xAC" + h + h + h + "\xE2\x94\x90 ");
+  const std::string heavy = "\xE2\x94\x81";  // ━
+  EXPECT_EQ(n.bold_separator, "\xE2\x94\x9D" + heavy + times(heavy + heavy, 2) + "\xE2\x94\xBF" +
+                                  heavy + heavy + heavy + "\xE2\x94\xA5 ");
+  EXPECT_EQ(n.header_row, bar + " " + kA + "  " + bar + " x " + bar + " ");
+  for (const FrameLines* f : {&w, &n}) {
+    const text::CodePage& cp = f == &w ? wide() : narrow();
+    for (const std::string* line :
+         {&f->top_rule, &f->header_row, &f->separator, &f->bold_separator, &f->bottom_rule}) {
+      EXPECT_EQ(text::text_cells(cp, *line), 12u) << *line;
+    }
+  }
+}
+
+TEST(Utf8LayoutTest, WrapByCells) {
+  const struct {
+    const char* what;
+    std::string text;
+    int width;
+    std::vector<std::string> lines;  // each sub-line, padding included but the last's
+  } cases[] = {
+      {"fits", kA + "b", 4, {kA + "b"}},
+      {"a wide character with one cell left starts the next sub-line", "abc" + kA, 4, {"abc ", kA}},
+      {"exactly full sub-lines", kA + kA + kA + kA, 4, {kA + kA, kA + kA}},
+      {"a combining mark stays on a full sub-line", "ab" + kAcute + "c", 2, {"ab" + kAcute, "c"}},
+      {"combining marks alone still get their sub-line", kAcute + kAcute, 2, {kAcute + kAcute}},
+      {"malformed bytes are one cell each", "\xE3\x81\xFF\xFE", 2, {"\xE3\x81", "\xFF\xFE"}},
+      {"beyond the BMP", "a" + kYoshi + kYoshi, 4, {"a" + kYoshi + " ", kYoshi}},
+      {"empty", "", 4, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out;
+    std::vector<std::size_t> ends;
+    std::size_t last_cells = 99;
+    wrap_by_cells(c.text, c.width, wide(), out, ends, last_cells);
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (const std::size_t end : ends) {
+      lines.push_back(out.substr(from, end - from));
+      EXPECT_EQ(text::text_cells(wide(), lines.back()), static_cast<std::size_t>(c.width));
+      from = end;
+    }
+    if (from < out.size()) lines.push_back(out.substr(from));
+    EXPECT_EQ(lines, c.lines);
+    if (!lines.empty()) EXPECT_EQ(last_cells, text::text_cells(wide(), lines.back()));
+  }
+}
+
+}  // namespace
+}  // namespace kavrile7
