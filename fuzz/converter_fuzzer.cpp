@@ -1,7 +1,8 @@
 // Fuzzes the converter's three modes over any text, read in pieces of any size and
 // written in text mode, as the program does.
 //
-// Input: mode, delimiter code, read size, code page; then the text file.
+// Input: mode, delimiter code, read size, code page; then the text file. The checks
+// follow the bytes of a byte-per-cell code page, so UTF-8 is not among the code pages.
 
 #include <cstdint>
 #include <string>
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr const char* kCodes[] = {"t", "s", "c", "q", "p", "l", "r", "x"};
   const char* code = kCodes[in.pick(sizeof kCodes / sizeof kCodes[0])];
   const std::size_t read_size = fuzz::pick_read_size(in);
-  const text::CodePage& code_page = fuzz::pick_code_page(in);
+  const text::CodePage& code_page = fuzz::pick_byte_code_page(in);
   const std::string file = in.rest();
 
   const char* const argv[] = {"Kavzuno7", mode.c_str(), code, "text.txt", nullptr};

@@ -44,10 +44,22 @@ inline std::size_t pick_read_size(FuzzInput& in) {
   return kSizes[in.pick(sizeof kSizes / sizeof kSizes[0])];
 }
 
-// Mostly code page 932, the programs' own; now and then one of the others.
+// The code pages where every character is one or two bytes and every byte one cell:
+// mostly 932, the programs' own, now and then one of the others.
+inline constexpr long kByteCodePages[] = {932, 932, 932, 932, 932, 936, 949, 950, 1252};
+inline constexpr unsigned kByteCodePageCount = sizeof kByteCodePages / sizeof kByteCodePages[0];
+
+// One of kByteCodePages.
+inline const text::CodePage& pick_byte_code_page(FuzzInput& in) {
+  return text::code_page_by_number(kByteCodePages[in.pick(kByteCodePageCount)]);
+}
+
+// One of kByteCodePages or, now and then, UTF-8 with ambiguous characters two cells wide
+// or one. A byte below kByteCodePageCount picks what pick_byte_code_page picks for it.
 inline const text::CodePage& pick_code_page(FuzzInput& in) {
-  constexpr long kNumbers[] = {932, 932, 932, 932, 932, 936, 949, 950, 1252};
-  return text::code_page_by_number(kNumbers[in.pick(sizeof kNumbers / sizeof kNumbers[0])]);
+  const unsigned k = in.pick(kByteCodePageCount + 2);
+  if (k < kByteCodePageCount) return text::code_page_by_number(kByteCodePages[k]);
+  return text::code_page_by_number(65001, /*narrow_ambiguous=*/k == kByteCodePageCount + 1);
 }
 
 // The bytes a text-mode reader must deliver for raw file bytes: everything before the

@@ -5,7 +5,9 @@
 //
 // Input: item count, one byte per item (output flag, width), output-order bytes, then
 // delimiter code, lines per page, date kind, border kind, record limit, mode, read size
-// and code page; then the data file.
+// and code page; then the data file. The column names are made in the code page's
+// characters once it is picked, and under UTF-8 (wide or narrow ambiguous characters)
+// the frame lines and the date are in UTF-8, as the programs write them.
 
 #include <cstdint>
 #include <ctime>
@@ -23,40 +25,68 @@
 #include "fuzz/listing_model.h"
 #include "fuzz/ruled_check.h"
 #include "platform/text_stream.h"
+#include "text/cells.h"
 
 namespace {
 
 using fuzz::check;
 
-// A format file of up to eight items, with at least one output item and the output
-// orders a permutation of 1 to the number of output items.
-std::string make_format_file(fuzz::FuzzInput& in) {
+// The items of a small format file: up to eight, with at least one output item and the
+// output orders a permutation of 1 to the number of output items.
+struct Items {
+  std::vector<bool> output;
+  std::vector<int> widths;  // odd widths are made even by the formatter
+  std::vector<int> orders;  // of the output items, in item order
+};
+
+Items pick_items(fuzz::FuzzInput& in) {
   const unsigned item_count = 1 + in.pick(8);
-  std::vector<bool> output(item_count);
-  std::vector<int> widths(item_count);
+  Items items;
+  items.output.resize(item_count);
+  items.widths.resize(item_count);
   unsigned outputs = 0;
   for (unsigned k = 0; k < item_count; ++k) {
     const std::uint8_t b = in.byte();
-    output[k] = (b & 1) != 0 || (k == 0 && item_count == 1);
-    widths[k] = 1 + (b >> 1) % 9;  // odd widths are made even by the formatter
-    if (output[k]) ++outputs;
+    items.output[k] = (b & 1) != 0 || (k == 0 && item_count == 1);
+    items.widths[k] = 1 + (b >> 1) % 9;
+    if (items.output[k]) ++outputs;
   }
   if (outputs == 0) {
-    output[0] = true;
+    items.output[0] = true;
     outputs = 1;
   }
-  std::vector<int> orders(outputs);
-  for (unsigned j = 0; j < outputs; ++j) orders[j] = static_cast<int>(j) + 1;
-  for (unsigned j = outputs; j > 1; --j) std::swap(orders[j - 1], orders[in.pick(j)]);
+  items.orders.resize(outputs);
+  for (unsigned j = 0; j < outputs; ++j) items.orders[j] = static_cast<int>(j) + 1;
+  for (unsigned j = outputs; j > 1; --j) std::swap(items.orders[j - 1], items.orders[in.pick(j)]);
+  return items;
+}
 
+// The format file of items, with names in the code page's characters, some of them cut
+// by the narrower columns.
+std::string make_format_file(const Items& items, const text::CodePage& code_page) {
+  // Under a byte-per-cell code page half-width letters and the double-byte 項 (8D 80).
+  // Under UTF-8 a letter first, then 項目, 𠮷野家 (U+20BB7 is beyond code page 932),
+  // Cafe with a combining acute accent, 한글, the ambiguous ±§ (four cells or two), and a
+  // family of three emoji joined by U+200D.
+  constexpr const char* kUtf8Names[] = {
+      "\xE9\xA0\x85\xE7\x9B\xAE",
+      "\xF0\xA0\xAE\xB7\xE9\x87\x8E\xE5\xAE\xB6",
+      "Cafe\xCC\x81",
+      "\xED\x95\x9C\xEA\xB8\x80",
+      "\xC2\xB1\xC2\xA7",
+      "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+      "G"};
   std::string file;
   unsigned j = 0;
-  for (unsigned k = 0; k < item_count; ++k) {
-    // Names of both kinds: half-width letters and the double-byte 項 (8D 80).
-    file += k % 2 == 0 ? std::string(1, static_cast<char>('A' + k)) : "\x8D\x80";
-    file += output[k] ? "\tC\t" : "\tE\t";
-    file += std::to_string(widths[k]) + '\t';
-    file += output[k] ? std::to_string(orders[j++]) : "X";
+  for (std::size_t k = 0; k < items.output.size(); ++k) {
+    if (code_page.unicode) {
+      file += k == 0 ? "A" : kUtf8Names[k - 1];
+    } else {
+      file += k % 2 == 0 ? std::string(1, static_cast<char>('A' + k)) : "\x8D\x80";
+    }
+    file += items.output[k] ? "\tC\t" : "\tE\t";
+    file += std::to_string(items.widths[k]) + '\t';
+    file += items.output[k] ? std::to_string(items.orders[j++]) : "X";
     file += '\n';
   }
   return file;
@@ -67,11 +97,12 @@ std::string make_heading_line(fuzz::FuzzInput& in) {
   // byte that is only ever a trail byte.
   constexpr const char* kCodes[] = {"t", "s",    "c",    "q",    "|",   ";",
                                     "a", "\x7F", "\xB1", "\x82", "\x40"};
-  constexpr const char* kDateKinds[] = {"N", "S", "R"};
+  // No date, two dates in digits, and one in kanji.
+  constexpr const char* kDateKinds[] = {"N", "S", "R", "D"};
   const char* code = kCodes[in.pick(sizeof kCodes / sizeof kCodes[0])];
   std::string line = "LIST " + std::to_string(1 + in.pick(12)) + ' ' + code;
   line += ' ';
-  line += kDateKinds[in.pick(3)];
+  line += kDateKinds[in.pick(4)];
   line += in.pick(2) == 0 ? " R" : " B";
   if (in.pick(4) == 0) line += ' ' + std::to_string(static_cast<int>(in.pick(8)) - 2);
   return line + '\n';
@@ -81,12 +112,13 @@ std::string make_heading_line(fuzz::FuzzInput& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput in(data, size);
-  const std::string format_file = make_format_file(in);
+  const Items picked_items = pick_items(in);
   const std::string heading_line = make_heading_line(in);
   const bool mode_p = in.pick(2) == 0;
   const std::size_t read_size = fuzz::pick_read_size(in);
   const text::CodePage& code_page = fuzz::pick_code_page(in);
   const std::string data_file = in.rest();
+  const std::string format_file = make_format_file(picked_items, code_page);
 
   const platform::Outcome<kavrile7::HeadingSpec> heading = kavrile7::parse_heading_line(heading_line);
   check(heading.ok(), "the generated heading line is valid");
@@ -98,12 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       kavrile7::build_column_layout(items.value(), code_page);
   check(layout.ok(), "the generated layout is valid");
   const kavrile7::FrameLines frames =
-      kavrile7::build_frame_lines(layout.value(), heading.value().border_kind);
+      kavrile7::build_frame_lines(layout.value(), heading.value().border_kind, code_page);
   std::tm clock{};
   clock.tm_year = 102;
   clock.tm_mon = 2;
   clock.tm_mday = 8;
-  const std::string date_text = kavrile7::build_date_text(heading.value().date_kind, clock);
+  const std::string date_text =
+      text::own_text(code_page, kavrile7::build_date_text(heading.value().date_kind, clock));
 
   // The data pass, from the data file read in pieces of read_size bytes.
   platform::StringSource data_source(data_file, read_size);
@@ -147,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     layout.value(), frames,          code_page};
     check(kavrile7::write_ruled_pages(setup, count.value(), work_reader, out) && out.flush(),
           "the ruled pages are written");
-    fuzz::check_ruled_listing(out_sink.bytes(), setup, count.value());
+    fuzz::check_ruled_listing(out_sink.bytes(), setup, records);
   }
   return 0;
 }

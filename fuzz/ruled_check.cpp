@@ -1,17 +1,19 @@
 #include "fuzz/ruled_check.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "fuzz/cell_model.h"
 #include "fuzz/fuzz_support.h"
 #include "text/sjis_scanner.h"
 
 namespace fuzz {
 namespace {
 
-constexpr std::string_view kBar = "\x84\xA0";                            // │
-constexpr std::string_view kTotalPrefix = "(\x91\x8D\x8C\x8F\x90\x94:";  // (総件数:
+// "(総件数:", which begins the total line, as code page 932 and UTF-8 write it.
+constexpr std::string_view kTotalPrefix932 = "(\x91\x8D\x8C\x8F\x90\x94:";
+constexpr std::string_view kTotalPrefixUtf8 = "(\xE7\xB7\x8F\xE4\xBB\xB6\xE6\x95\xB0:";
 
 // Walks the written listing line by line.
 class ListingReader {
@@ -43,67 +45,121 @@ class ListingReader {
   std::size_t pos_ = 0;
 };
 
-// Reads the sub-lines of one record and checks their shape. Returns their number.
-std::size_t check_record(ListingReader& reader, const kavrile7::PageSetup& setup) {
-  const kavrile7::ColumnLayout& layout = setup.layout;
-  const std::size_t table_width = setup.frames.top_rule.size();
-  std::vector<std::vector<std::string_view>> slices;  // [sub-line][column]
-  while (reader.at(kBar)) {
-    const std::string_view sub_line = reader.line();
-    check(sub_line.size() == table_width, "every sub-line is as long as the top rule");
-    std::vector<std::string_view> cells;
-    std::size_t pos = 0;
-    for (int c = 0; c < layout.column_count; ++c) {
-      check(sub_line.substr(pos, 2) == kBar, "a vertical bar before every cell");
-      const auto width = static_cast<std::size_t>(layout.column_width[c]);
-      cells.push_back(sub_line.substr(pos + 2, width));
-      pos += 2 + width;
-    }
-    check(sub_line.substr(pos) == kBar, "a vertical bar after the last cell");
-    slices.push_back(std::move(cells));
-  }
+// The column texts of one record, [sub-line][column], as split_row cut them.
+using Slices = std::vector<std::vector<std::string_view>>;
 
-  // Classify each cell's text across its sub-lines as the wrap protection does, from the
-  // record's start and carrying from one column to the next: a sub-line must never begin
-  // with the trail byte of a character whose lead byte ended the sub-line before.
-  text::SjisScanner scanner(setup.code_page, /*control_marking=*/false);
-  for (int c = 0; c < layout.column_count; ++c) {
-    for (std::size_t s = 0; s < slices.size(); ++s) {
-      const std::string_view cell = slices[s][static_cast<std::size_t>(c)];
-      for (std::size_t i = 0; i < cell.size(); ++i) {
-        const auto b = static_cast<unsigned char>(cell[i]);
-        check(!(i == 0 && s > 0 && scanner.inside() && (setup.code_page.sets[b] & text::kTrail)),
-              "no double-byte character is split across two sub-lines");
-        scanner.classify(b);
+// Checks that column's slices hold text as the wrap must place it (see
+// check_ruled_listing). inside tells whether a double-byte character is open before the
+// text, and after it on return. Returns the number of sub-lines that hold some of it.
+std::size_t check_cell(const Slices& slices, std::size_t column, std::string_view text,
+                       std::size_t width, const text::CodePage& code_page, bool& inside) {
+  std::size_t p = 0;  // the next byte of text to find
+  std::size_t used = 0;
+  for (std::size_t s = 0; s < slices.size(); ++s) {
+    const std::string_view slice = slices[s][column];
+    std::size_t i = 0;      // bytes of slice that hold text
+    std::size_t cells = 0;  // their cells
+    bool moved_on = false;  // a byte that would leave a character open met the last place
+    while (p < text.size()) {
+      const ModelCharacter ch = model_character(code_page, text.substr(p));
+      if (!code_page.unicode) {
+        const bool open =
+            text::inside_after(code_page, inside, static_cast<unsigned char>(text[p]));
+        if (open && i + 1 == width) {
+          moved_on = true;
+          break;
+        }
+        if (!slice.substr(i).starts_with(text.substr(p, 1))) break;
+        inside = open;
+      } else if (!slice.substr(i).starts_with(text.substr(p, ch.bytes))) {
+        break;
       }
+      i += ch.bytes;
+      cells += static_cast<std::size_t>(ch.cells);
+      p += ch.bytes;
+    }
+    if (i > 0) used = s + 1;
+    check(slice.find_first_not_of(' ', i) == std::string_view::npos,
+          "a sub-line of a cell holds the next characters of its text, then only spaces");
+    if (p == text.size()) continue;
+    if (code_page.unicode) {
+      const ModelCharacter next = model_character(code_page, text.substr(p));
+      check(next.cells > 0 && cells + static_cast<std::size_t>(next.cells) > width,
+            "a sub-line ends before its text only where the next character does not fit");
+    } else {
+      check(i == width || moved_on,
+            "a sub-line ends before its text only when full or before a byte that would leave "
+            "a character open on its last place");
     }
   }
+  check(p == text.size(), "every byte of a cell's text is printed, in order");
+  return used;
+}
+
+// Reads the sub-lines of one record and checks them against its column texts. Returns
+// their number.
+std::size_t check_record(ListingReader& reader, const kavrile7::PageSetup& setup,
+                         const Record& record, std::string_view bar, std::size_t table_cells) {
+  const kavrile7::ColumnLayout& layout = setup.layout;
+  Slices slices;
+  while (reader.at(bar)) {
+    const std::string_view sub_line = reader.line();
+    check(model_cells(setup.code_page, sub_line) == table_cells,
+          "every sub-line is as wide as the table");
+    slices.push_back(split_row(sub_line, layout, setup.code_page));
+  }
+  // The wrap goes through the columns in order, a character left open by one column's
+  // text carrying into the next column's; every record starts outside one.
+  bool inside = false;
+  std::size_t height = 0;
+  for (int c = 0; c < layout.column_count; ++c) {
+    const auto column = static_cast<std::size_t>(c);
+    const std::string_view text = column < record.size() ? record[column] : std::string_view();
+    height = std::max(
+        height, check_cell(slices, column, text, static_cast<std::size_t>(layout.column_width[c]),
+                           setup.code_page, inside));
+  }
+  check(height == slices.size(), "a record has as many sub-lines as its tallest cell needs");
   return slices.size();
 }
 
 }  // namespace
 
 void check_ruled_listing(std::string_view written, const kavrile7::PageSetup& setup,
-                         std::int64_t record_count) {
+                         const std::vector<Record>& records) {
+  const text::CodePage& code_page = setup.code_page;
   const kavrile7::FrameLines& frames = setup.frames;
-  const std::size_t table_width = frames.top_rule.size();
-  for (const std::string* rule : {&frames.header_row, &frames.separator, &frames.bottom_rule}) {
-    check(rule->size() == table_width, "every frame line is as long as the top rule");
+  std::size_t table_cells = 2;
+  for (int c = 0; c < setup.layout.column_count; ++c) {
+    table_cells += 2 + static_cast<std::size_t>(setup.layout.column_width[c]);
   }
   const bool bold = setup.heading.border_kind == 'B';
   const std::string& head_separator = bold ? frames.bold_separator : frames.separator;
-  check(head_separator.size() == table_width, "the separator under the header fits the table");
+  for (const std::string* rule : {&frames.top_rule, &frames.header_row, &frames.separator,
+                                  &head_separator, &frames.bottom_rule}) {
+    check(model_cells(code_page, *rule) == table_cells, "every frame line is as wide as the table");
+  }
+  const std::vector<std::string_view> names = split_row(frames.header_row, setup.layout, code_page);
+  for (int c = 0; c < setup.layout.column_count; ++c) {
+    check(names[static_cast<std::size_t>(c)] == setup.layout.column_name[c],
+          "the header row shows the column names");
+  }
+  // The date line stands one cell short of the table's right edge: the date text's LF
+  // counts as a cell of its own.
   std::string date_line;
   if (setup.heading.date_kind != 'N') {
-    const std::size_t date_length = setup.date_text.size();
-    if (date_length < table_width) date_line.assign(table_width - date_length, ' ');
-    date_line += setup.date_text.substr(0, date_length - 1);  // without its LF
+    const std::size_t date_cells = model_cells(code_page, setup.date_text);
+    if (date_cells < table_cells) date_line.assign(table_cells - date_cells, ' ');
+    date_line += setup.date_text.substr(0, setup.date_text.size() - 1);  // without its LF
   }
+  const std::string bar = vertical_bar(code_page);
+  const std::string_view total_prefix = code_page.unicode ? kTotalPrefixUtf8 : kTotalPrefix932;
 
   ListingReader reader(written);
+  const auto record_count = static_cast<std::int64_t>(records.size());
   std::int64_t page = 0;
-  std::int64_t records = 0;
-  while (!reader.at(kTotalPrefix)) {
+  std::int64_t printed = 0;
+  while (!reader.at(total_prefix)) {
     ++page;
     if (setup.form_feeds && page > 1) check(reader.take("\f"), "a form feed before every page");
     if (setup.heading.date_kind != 'N') check(reader.line() == date_line, "the date line");
@@ -113,10 +169,11 @@ void check_ruled_listing(std::string_view written, const kavrile7::PageSetup& se
     check(reader.line() == head_separator, "the separator under the header");
     std::int64_t counted = 5;
     for (;;) {
-      ++records;
-      check(records <= record_count, "no more records than the data pass wrote");
-      counted += static_cast<std::int64_t>(check_record(reader, setup));
-      const bool last = records == record_count;
+      check(printed < record_count, "no more records than the data pass wrote");
+      const Record& record = records[static_cast<std::size_t>(printed)];
+      ++printed;
+      counted += static_cast<std::int64_t>(check_record(reader, setup, record, bar, table_cells));
+      const bool last = printed == record_count;
       const std::string_view after = reader.line();
       if (after == frames.separator) {
         check(counted < setup.heading.lines_per_page && !last,
@@ -128,7 +185,7 @@ void check_ruled_listing(std::string_view written, const kavrile7::PageSetup& se
       check(counted >= setup.heading.lines_per_page || last,
             "a page ends when it is full or after the last record");
       const std::string number = "- " + std::to_string(page) + " -";
-      const auto half = static_cast<std::int64_t>(table_width / 2);
+      const auto half = static_cast<std::int64_t>(table_cells / 2);
       const std::int64_t spaces = half - static_cast<std::int64_t>(number.size() / 2);
       check(reader.line() ==
                 std::string(static_cast<std::size_t>(std::max<std::int64_t>(spaces, 0)), ' ') +
@@ -137,8 +194,8 @@ void check_ruled_listing(std::string_view written, const kavrile7::PageSetup& se
       break;
     }
   }
-  check(records == record_count, "every record written is printed");
-  check(reader.line() == std::string(kTotalPrefix) + std::to_string(record_count) + ")",
+  check(printed == record_count, "every record written is printed");
+  check(reader.line() == std::string(total_prefix) + std::to_string(record_count) + ")",
         "the total line counts the records");
   if (setup.form_feeds) check(reader.take("\f"), "a form feed after the total line in mode P");
   check(reader.at_end(), "nothing after the total line");
