@@ -1,11 +1,14 @@
 // End-to-end tests of standard output on a terminal: on a pseudo-terminal whose locale is
 // UTF-8 the programs show their text in UTF-8; under any other locale, and in files and
-// pipes whatever the locale, they write the code page 932 bytes.
+// pipes whatever the locale, they write the code page 932 bytes. Under code page 65001
+// (UTF-8) a terminal shows the UTF-8 text itself.
 
 #include <iconv.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <map>
 #include <string>
@@ -82,6 +85,57 @@ std::string shown(const RunResult& r) {
   return text;
 }
 
+// What stays on the screen of a terminal that shows r's output, its lines joined. Wine's
+// console breaks a line at its width (CR LF) and, when a program writes again, draws the
+// line it is on again from its start (CR, the line, ESC [K clearing the rest), besides
+// hiding the cursor around every write; a POSIX program's output has none of these.
+std::string on_screen(const RunResult& r) {
+  std::vector<std::vector<std::string>> lines(1);  // the characters of each line
+  std::size_t column = 0;
+  const std::string& bytes = r.stdout_bytes;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0x1B) {  // ESC [ parameters final-byte
+      std::size_t end = i + 2;
+      while (end < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes[end]))) ++end;
+      if (bytes.compare(i, end + 1 - i, "\x1B[K") == 0) lines.back().resize(column);
+      i = end + 1;
+      continue;
+    }
+    if (b == '\r') {
+      column = 0;
+    } else if (b == '\n') {
+      lines.emplace_back();
+      column = 0;
+    } else {
+      // One UTF-8 character (a byte that begins none stands alone).
+      std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      length = std::min(length, bytes.size() - i);
+      std::string character = bytes.substr(i, length);
+      if (column < lines.back().size()) {
+        lines.back()[column] = std::move(character);
+      } else {
+        lines.back().push_back(std::move(character));
+      }
+      ++column;
+      i += length;
+      continue;
+    }
+    ++i;
+  }
+  std::string text;
+  for (const auto& line : lines) {
+    for (const std::string& character : line) text += character;
+  }
+  return text;
+}
+
+// The text without its line ends, as on_screen() gives it.
+std::string without_line_ends(std::string text) {
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 2);
+  return text;
+}
+
 RunOptions on_terminal(const Locale& locale) {
   RunOptions options;
   options.stdout_terminal = true;
@@ -115,6 +169,36 @@ TEST(TerminalTest, UsageOnATerminalFollowsTheLocale) {
       const RunResult r = e2e::run_program(program.path, {}, on_terminal(c.locale));
       EXPECT_EQ(r.exit_status, 255);
       EXPECT_EQ(shown(r), c.utf8 ? utf8 : raw);
+    }
+  }
+}
+
+// Under UTF-8 the usage text is UTF-8 already: a UTF-8 terminal shows it as it stands (a
+// Windows console through UTF-16), and on POSIX a terminal of any other locale gets the
+// same bytes.
+TEST(TerminalTest, UsageUnderUtf8ShowsAsTheUtf8Text) {
+  const struct {
+    const char* what;
+    Locale env;
+    bool posix_only;  // a Windows console that is not UTF-8 shows what Wine decides
+  } cases[] = {
+      {"a UTF-8 terminal", {{"KAV_CODEPAGE", "65001"}, {"LC_ALL", "C.UTF-8"}}, false},
+      {"ambiguous characters narrow",
+       {{"KAV_CODEPAGE", "65001"}, {"KAV_AMBIGUOUS_WIDTH", "1"}, {"LANG", "C.UTF-8"},
+        {"LC_ALL", ""}, {"LC_CTYPE", ""}},
+       false},
+      {"a terminal that is not UTF-8",
+       {{"KAV_CODEPAGE", "65001"}, {"LANG", "C"}, {"LC_ALL", "C"}, {"LC_CTYPE", ""}},
+       true},
+  };
+  for (const Program& program : kPrograms) {
+    const std::string utf8 = to_utf8(usage_bytes(program));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << program.name << ", " << c.what);
+      if (c.posix_only && e2e::testing_windows_programs()) continue;
+      const RunResult r = e2e::run_program(program.path, {}, on_terminal(c.env));
+      EXPECT_EQ(r.exit_status, 255);
+      EXPECT_EQ(shown(r), utf8);
     }
   }
 }
@@ -177,27 +261,74 @@ TEST(TerminalTest, AFileNameInAMessageShowsAsTyped) {
   }
 }
 
-// A text longer than the programs' 64 KiB output buffer, one half-width letter and then
-// full-width characters only, so that the first buffer ends with a lead byte and the
-// second begins with its trail byte.
+// A line longer than the programs' 64 KiB output buffer, of characters of more than one
+// byte, so that the first buffer ends inside one of them: the terminal shows every
+// character whole. On POSIX a UTF-8 terminal gets the UTF-8 bytes as they stand; a Windows
+// console gets the characters as they are joined again before the conversion.
 TEST(TerminalTest, ACharacterCutByTheOutputBufferShowsWhole) {
-  if (e2e::testing_windows_programs()) {
-    GTEST_SKIP() << "Wine's console breaks a long line at its width (the unit tests cover the "
-                    "cut character)";
+  const std::string a_cp932 = "\x82\xA0";    // あ
+  const std::string a_utf8 = "\xE3\x81\x82";  // あ
+  const auto repeated = [](const std::string& prefix, const std::string& character, int count) {
+    std::string text = prefix;
+    for (int i = 0; i < count; ++i) text += character;
+    return text + "\r\n";
+  };
+  const struct {
+    const char* what;
+    const char* code_page;
+    std::string text;  // the file, which mode 3 copies as it stands
+  } cases[] = {
+      {"code page 932, cut after the lead byte", "932", repeated("a", a_cp932, 40000)},
+      {"UTF-8, cut after the first byte", "65001", repeated("", a_utf8, 30000)},
+      {"UTF-8, cut after the second byte", "65001", repeated("ab", a_utf8, 30000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("text.txt", c.text);
+    const std::vector<std::string> args = {"3", "t", dir.file("text.txt")};
+    RunOptions pipe;
+    pipe.env = {{"KAV_CODEPAGE", c.code_page}};
+    const RunResult through_pipe = e2e::run_program(KAVZUNO7_PATH, args, pipe);
+    ASSERT_EQ(through_pipe.exit_status, 0);
+    ASSERT_EQ(through_pipe.stdout_bytes, c.text);
+
+    const RunResult on_pty = e2e::run_program(
+        KAVZUNO7_PATH, args, on_terminal({{"LC_ALL", "C.UTF-8"}, {"KAV_CODEPAGE", c.code_page}}));
+    EXPECT_EQ(on_pty.exit_status, 0);
+    const std::string utf8 = std::string(c.code_page) == "932" ? to_utf8(c.text) : c.text;
+    if (e2e::testing_windows_programs()) {
+      EXPECT_EQ(on_screen(on_pty), without_line_ends(utf8));
+    } else {
+      EXPECT_EQ(on_pty.stdout_bytes, utf8);
+    }
   }
-  std::string text = "a";
-  for (int i = 0; i < 40000; ++i) text += "\x82\xA0";  // あ
-  text += "\r\n";
+}
+
+// Under UTF-8 malformed bytes reach files and pipes as they stand, and a POSIX terminal
+// too; a Windows console shows them as U+FFFD, the text around them as it is.
+TEST(TerminalTest, MalformedUtf8ChangesOnAWindowsConsoleOnly) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  //                     a continuation byte, F5, a sequence broken off by a letter
+  const std::string text = "a\x80" "b\xF5" "c\xE3\x81" "d\r\n";
   TempDir dir;
   dir.write("text.txt", text);
   const std::vector<std::string> args = {"3", "t", dir.file("text.txt")};
-  const RunResult through_pipe = e2e::run_program(KAVZUNO7_PATH, args);
-  ASSERT_EQ(through_pipe.exit_status, 0);
-  ASSERT_EQ(through_pipe.stdout_bytes, text);
-  const RunResult on_pty =
-      e2e::run_program(KAVZUNO7_PATH, args, on_terminal({{"LC_ALL", "C.UTF-8"}}));
+  RunOptions pipe;
+  pipe.env = {{"KAV_CODEPAGE", "65001"}};
+  const RunResult through_pipe = e2e::run_program(KAVZUNO7_PATH, args, pipe);
+  EXPECT_EQ(through_pipe.exit_status, 0);
+  EXPECT_EQ(through_pipe.stdout_bytes, text);
+
+  const RunResult on_pty = e2e::run_program(
+      KAVZUNO7_PATH, args, on_terminal({{"LC_ALL", "C.UTF-8"}, {"KAV_CODEPAGE", "65001"}}));
   EXPECT_EQ(on_pty.exit_status, 0);
-  EXPECT_EQ(shown(on_pty), to_utf8(text));
+  if (e2e::testing_windows_programs()) {
+    EXPECT_EQ(on_screen(on_pty),
+              "a" + replacement + "b" + replacement + "c" + replacement + "d");
+  } else {
+    EXPECT_EQ(on_pty.stdout_bytes, text);
+  }
 }
 
 }  // namespace

@@ -141,7 +141,9 @@ TEST(Utf8LayoutTest, WrapByCells) {
     }
     if (from < out.size()) lines.push_back(out.substr(from));
     EXPECT_EQ(lines, c.lines);
-    if (!lines.empty()) EXPECT_EQ(last_cells, text::text_cells(wide(), lines.back()));
+    if (!lines.empty()) {
+      EXPECT_EQ(last_cells, text::text_cells(wide(), lines.back()));
+    }
   }
 }
 

@@ -8,8 +8,8 @@
 #include "platform/byte_io.h"
 
 // What the Windows files of the programs share: text as Windows holds it (UTF-16), while
-// the programs work in code page 932 bytes whatever the system's ANSI code page; and the
-// identity of an open file.
+// the programs work in the bytes of their code page (code page 932 unless KAV_CODEPAGE
+// says otherwise) whatever the system's ANSI code page; and the identity of an open file.
 namespace platform {
 
 // The identity of the regular file (a disk file, not a directory) open at handle (a
@@ -39,6 +39,11 @@ std::wstring wide_from_cp932(std::string_view bytes);
 // The code page 932 bytes of UTF-16 text. A character that code page 932 lacks becomes
 // "?" (never a look-alike: "?" can name no file, a look-alike could name another one).
 std::string cp932_from_wide(std::wstring_view text);
+
+// The UTF-16 form of UTF-8 bytes, by the system's conversion (CP_UTF8): a byte that begins
+// no well-formed sequence, and a sequence cut short, become U+FFFD, and the conversion
+// goes on with the bytes after them.
+std::wstring wide_from_utf8(std::string_view bytes);
 
 }  // namespace platform
 

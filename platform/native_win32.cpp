@@ -12,6 +12,21 @@ namespace {
 
 constexpr UINT kCodePage932 = 932;
 
+// Runs of UTF-8 up to this long go to MultiByteToWideChar in one call: its lengths are
+// ints, and a run's UTF-16 form has no more units than it has bytes.
+constexpr std::size_t kLongestUtf8Run = std::size_t{1} << 30;
+
+// Appends the UTF-16 form of bytes (at most INT_MAX of them) in code page number to out.
+void append_wide(UINT number, std::string_view bytes, std::wstring& out) {
+  if (bytes.empty()) return;
+  const int length = static_cast<int>(bytes.size());
+  const int wide = ::MultiByteToWideChar(number, 0, bytes.data(), length, nullptr, 0);
+  if (wide <= 0) return;
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(wide));
+  ::MultiByteToWideChar(number, 0, bytes.data(), length, out.data() + at, wide);
+}
+
 }  // namespace
 
 std::optional<FileIdentity> regular_file_of_handle(void* handle) {
@@ -83,11 +98,8 @@ bool may_be_one_file(void* a, void* b) {
 }
 
 std::wstring wide_from_cp932(std::string_view bytes) {
-  if (bytes.empty()) return {};
-  const int length = static_cast<int>(bytes.size());
-  const int wide = ::MultiByteToWideChar(kCodePage932, 0, bytes.data(), length, nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(wide > 0 ? wide : 0), L'\0');
-  if (wide > 0) ::MultiByteToWideChar(kCodePage932, 0, bytes.data(), length, out.data(), wide);
+  std::wstring out;
+  append_wide(kCodePage932, bytes, out);
   return out;
 }
 
@@ -101,6 +113,24 @@ std::string cp932_from_wide(std::wstring_view text) {
   if (narrow > 0) {
     ::WideCharToMultiByte(kCodePage932, flags, text.data(), length, out.data(), narrow, "?",
                           nullptr);
+  }
+  return out;
+}
+
+std::wstring wide_from_utf8(std::string_view bytes) {
+  std::wstring out;
+  while (!bytes.empty()) {
+    std::size_t take = bytes.size();
+    if (take > kLongestUtf8Run) {
+      // The run ends before the lead byte of a sequence that it would cut.
+      take = kLongestUtf8Run;
+      for (int back = 0; back < 3 && (static_cast<unsigned char>(bytes[take]) & 0xC0) == 0x80;
+           ++back) {
+        --take;
+      }
+    }
+    append_wide(CP_UTF8, bytes.substr(0, take), out);
+    bytes.remove_prefix(take);
   }
   return out;
 }

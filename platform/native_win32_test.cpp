@@ -54,5 +54,26 @@ TEST(MayBeOneFileTest, TwoFilesDifferOneFileNever) {
   fs::remove_all(dir, ec);
 }
 
+// The UTF-16 form of UTF-8 text for the console: a malformed byte, and a sequence cut
+// short, show as U+FFFD and the text goes on after them.
+TEST(WideFromUtf8Test, MalformedBytesShowAsReplacementCharacters) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::wstring wide;
+  } cases[] = {
+      {"whole characters", "a\xC3\xA9\xE3\x81\x82\xF0\xA0\xAE\xB7",
+       L"a\u00E9\u3042\xD842\xDFB7"},
+      {"a lone continuation byte", "a\x80" "b", L"a\xFFFD" L"b"},
+      {"a sequence cut short at the end", "a\xE3\x81", L"a\xFFFD"},
+      {"a sequence broken off by another byte", "\xE3\x81" "a", L"\xFFFD" L"a"},
+      {"code page 932 bytes", "\x82\xA0", L"\xFFFD\xFFFD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(wide_from_utf8(c.bytes), c.wide);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -87,8 +87,10 @@ bool environment_locale_is_utf8() {
   return utf8;
 }
 
-// The conversion from the code page to UTF-8; (iconv_t)-1 when the C library has none.
+// The conversion from the code page to UTF-8; (iconv_t)-1 when the C library has none,
+// and under UTF-8 itself, which needs none.
 iconv_t open_conversion(const text::CodePage& code_page) {
+  if (code_page.unicode) return reinterpret_cast<iconv_t>(-1);
   const std::string name = "CP" + std::to_string(code_page.number);
   return ::iconv_open("UTF-8", name.c_str());
 }
@@ -124,6 +126,10 @@ std::unique_ptr<Transcoder> utf8_transcoder(const text::CodePage& code_page, Byt
 }
 
 std::unique_ptr<ByteSink> open_standard_output(const text::CodePage& code_page) {
+  // UTF-8 text is the UTF-8 terminal's own: its bytes go out as they stand, malformed ones
+  // included, which the terminal shows as it does. A terminal of any other locale gets
+  // the bytes as they stand as well.
+  if (code_page.unicode) return std::make_unique<FdSink>(1);
   if (::isatty(1) == 1 && environment_locale_is_utf8()) {
     const iconv_t descriptor = open_conversion(code_page);
     if (descriptor != kNoConversion) return std::make_unique<Utf8Terminal>(code_page, descriptor);

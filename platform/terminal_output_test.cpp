@@ -92,6 +92,7 @@ TEST(TerminalSinkTest, ArgumentsGoAsTyped) {
     const char* what;
     std::vector<std::pair<bool, std::string>> writes;  // (argument?, bytes)
     std::vector<std::string> runs;
+    int code_page = 932;
   } cases[] = {
       {"an argument then text",
        {{true, "\xE3\x81\xAA.txt"}, {false, " \x82\xAA\n"}},
@@ -100,12 +101,17 @@ TEST(TerminalSinkTest, ArgumentsGoAsTyped) {
        {{false, "a\x82"}, {true, "\xE3\x81\xAA"}},
        {"a", "\x82", "typed:\xE3\x81\xAA"}},
       {"an empty argument", {{true, ""}, {false, "b"}}, {"b"}},
+      {"an unfinished UTF-8 sequence before an argument",
+       {{false, "a\xE3\x81"}, {true, "\xE3\x81\xAA"}, {false, "\x82"}},
+       {"a", "\xE3\x81", "typed:\xE3\x81\xAA", "\x82"},
+       65001},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Log log;
     {
-      TerminalSink sink(text::code_page_by_number(932), std::make_unique<RecordingTranscoder>(log));
+      TerminalSink sink(text::code_page_by_number(c.code_page),
+                        std::make_unique<RecordingTranscoder>(log));
       for (const auto& [argument, bytes] : c.writes) {
         EXPECT_TRUE(argument ? sink.write_argument(bytes.data(), bytes.size())
                              : sink.write(bytes.data(), bytes.size()));
@@ -113,6 +119,70 @@ TEST(TerminalSinkTest, ArgumentsGoAsTyped) {
     }
     EXPECT_EQ(log.runs, c.runs);
   }
+}
+
+// Under UTF-8 the sink holds back the start of a sequence that a write leaves unfinished,
+// so that the transcoder gets it whole with the next write's bytes; bytes that no later
+// byte can make well formed go at once.
+TEST(TerminalSinkTest, HoldsUnfinishedUtf8Sequences) {
+  // あ E3 81 82, é C3 A9, 𠮷 F0 A0 AE B7
+  const struct {
+    const char* what;
+    std::vector<std::string> writes;
+    std::vector<std::string> runs;  // the sink's end included
+  } cases[] = {
+      {"two bytes cut after the first", {"a\xC3", "\xA9" "b"}, {"a", "\xC3\xA9" "b"}},
+      {"three bytes cut after the first", {"a\xE3", "\x81\x82" "b"}, {"a", "\xE3\x81\x82" "b"}},
+      {"three bytes cut after the second", {"a\xE3\x81", "\x82" "b"}, {"a", "\xE3\x81\x82" "b"}},
+      {"four bytes cut after the first", {"\xF0", "\xA0\xAE\xB7"}, {"\xF0\xA0\xAE\xB7"}},
+      {"four bytes cut after the second", {"\xF0\xA0", "\xAE\xB7"}, {"\xF0\xA0\xAE\xB7"}},
+      {"four bytes cut after the third", {"\xF0\xA0\xAE", "\xB7"}, {"\xF0\xA0\xAE\xB7"}},
+      {"a sequence over three writes and an empty one",
+       {"\xE3", "", "\x81", "\x82"},
+       {"\xE3\x81\x82"}},
+      {"writes that end with whole sequences",
+       {"\xE3\x81\x82", "\xF0\xA0\xAE\xB7", "\xC3\xA9"},
+       {"\xE3\x81\x82", "\xF0\xA0\xAE\xB7", "\xC3\xA9"}},
+      {"E0 needs A0 or above next: held", {"\xE0", "\xA0\x80"}, {"\xE0\xA0\x80"}},
+      {"a continuation byte after a whole sequence", {"\xE3\x81\x82\x82", "b"},
+       {"\xE3\x81\x82\x82", "b"}},
+      {"a lone continuation byte", {"a\x80", "\x80"}, {"a\x80", "\x80"}},
+      {"C0, an overlong lead", {"\xC0", "\x80"}, {"\xC0", "\x80"}},
+      {"F5, no lead", {"\xF5", "\x80\x80\x80"}, {"\xF5", "\x80\x80\x80"}},
+      {"E0 80, overlong", {"\xE0\x80", "\x80"}, {"\xE0\x80", "\x80"}},
+      {"ED A0, a surrogate", {"\xED\xA0", "\x80"}, {"\xED\xA0", "\x80"}},
+      {"F4 90, above U+10FFFF", {"\xF4\x90", "\x80\x80"}, {"\xF4\x90", "\x80\x80"}},
+      {"a lead byte after an unfinished sequence", {"\xE3\x81\xE3", "\x81\x82"},
+       {"\xE3\x81", "\xE3\x81\x82"}},
+      {"an unfinished sequence that the next write breaks off", {"\xE3\x81", "a"},
+       {"\xE3\x81" "a"}},
+      {"a lone lead byte at the end", {"ab\xE3"}, {"ab", "\xE3"}},
+      {"an unfinished sequence at the end", {"ab\xF0\xA0\xAE"}, {"ab", "\xF0\xA0\xAE"}},
+      {"a code page 932 lead byte is no UTF-8 lead", {"\x82", "\xA0"}, {"\x82", "\xA0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Log log;
+    {
+      TerminalSink sink(text::code_page_by_number(65001),
+                        std::make_unique<RecordingTranscoder>(log));
+      for (const std::string& w : c.writes) EXPECT_TRUE(sink.write(w.data(), w.size()));
+    }
+    EXPECT_EQ(log.runs, c.runs);
+  }
+}
+
+TEST(TerminalSinkTest, AFailedWriteUnderUtf8EndsTheOutput) {
+  Log log;
+  {
+    TerminalSink sink(text::code_page_by_number(65001), std::make_unique<RecordingTranscoder>(log));
+    EXPECT_TRUE(sink.write("\xE3\x81", 2));
+    log.fail = true;
+    EXPECT_FALSE(sink.write("\x82" "a\xE3", 3));
+    log.fail = false;
+  }
+  // The bytes held back after the failure are not shown at the end.
+  EXPECT_TRUE(log.runs.empty());
 }
 
 TEST(TerminalSinkTest, AFailedWriteIsReportedAndEndsTheOutput) {

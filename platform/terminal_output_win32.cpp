@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/native.h"
 #include "text/sjis_scanner.h"
 
 namespace platform {
@@ -22,9 +23,9 @@ constexpr std::size_t kConsoleSlice = 8192;
 // ints. The writer's buffers are far shorter.
 constexpr std::size_t kLongestWholeRun = INT_MAX / 4;
 
-// Converts code page bytes to UTF-16 with the system's own table for the code page and
-// writes them to the console, so that the text shows whatever the console's output code
-// page.
+// Converts code page bytes to UTF-16 with the system's own table for the code page (its
+// UTF-8 conversion under code page 65001) and writes them to the console, so that the
+// text shows whatever the console's output code page.
 class ConsoleTranscoder : public Transcoder {
  public:
   ConsoleTranscoder(const text::CodePage& code_page, HANDLE console)
@@ -32,7 +33,12 @@ class ConsoleTranscoder : public Transcoder {
 
   bool convert(std::string_view bytes) override {
     text_.clear();
-    if (!convert_whole(bytes)) convert_each(bytes);
+    if (code_page_.unicode) {
+      // The system's conversion shows every malformed byte as U+FFFD and goes on.
+      text_ = wide_from_utf8(bytes);
+    } else if (!convert_whole(bytes)) {
+      convert_each(bytes);
+    }
     return write_console();
   }
 

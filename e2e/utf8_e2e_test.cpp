@@ -1,0 +1,350 @@
+// Code page 65001 against code page 932. For input that code page 932 holds, whose
+// double-byte characters are two cells and single-byte characters one cell in Unicode,
+// every run under UTF-8 of the UTF-8 form of the input gives the UTF-8 form of what the
+// same run gives under code page 932, with the same exit status: listings with their
+// wrap points and page breaks, plain lines, messages, usage texts, and the converter's
+// three modes. The inputs are random (a fixed seed), the conversions the C library's.
+
+#include <iconv.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "e2e/process.h"
+#include "text/cp932_unicode.h"
+#include "text/unicode_width.h"
+
+namespace {
+
+using e2e::RunOptions;
+using e2e::RunResult;
+using e2e::TempDir;
+
+// The C library's conversion between code page 932 and UTF-8; "(no conversion)" when it
+// fails, which no output of the programs equals.
+std::string convert(const std::string& bytes, const char* to, const char* from) {
+  const iconv_t cd = ::iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "(no conversion)";
+  std::string out(bytes.size() * 2 + 16, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t in_left = bytes.size();
+  char* o = out.data();
+  std::size_t out_left = out.size();
+  const bool ok = ::iconv(cd, &in, &in_left, &o, &out_left) != static_cast<std::size_t>(-1);
+  ::iconv_close(cd);
+  if (!ok) return "(no conversion)";
+  out.resize(out.size() - out_left);
+  return out;
+}
+std::string utf8_of(const std::string& cp932) { return convert(cp932, "UTF-8", "CP932"); }
+
+// Deterministic random numbers.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::size_t below(std::size_t n) {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::size_t>(state_ >> 33) % n;
+  }
+  bool one_in(std::size_t n) { return below(n) == 0; }
+
+ private:
+  std::uint64_t state_;
+};
+
+// The code page 932 characters of the inputs: every one whose Unicode form has as many
+// cells (wide setting) as it has bytes, but the controls, which are added by hand.
+struct CharacterPool {
+  std::vector<std::string> single;
+  std::vector<std::string> wide;
+  CharacterPool() {
+    for (int b = 0x20; b <= 0xDF; ++b) {
+      const char32_t c = text::cp932_code_point(static_cast<unsigned char>(b), 0);
+      if (c != 0 && c != 0x7F && text::code_point_cells(c, false) == 1) {
+        single.emplace_back(1, static_cast<char>(b));
+      }
+    }
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+      for (int trail = 0x40; trail <= 0xFC; ++trail) {
+        const char32_t c = text::cp932_code_point(static_cast<unsigned char>(lead),
+                                                  static_cast<unsigned char>(trail));
+        if (c == 0 || text::code_point_cells(c, false) != 2) continue;
+        const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
+        // Several codes of code page 932 share a code point; only the one that the way
+        // back gives is the same text both ways.
+        if (convert(utf8_of(bytes), "CP932", "UTF-8") == bytes) wide.push_back(bytes);
+      }
+    }
+  }
+};
+
+// A random text of about n characters: mostly letters and full-width characters, now and
+// then a control byte, a quote, a delimiter or a space.
+std::string random_text(Random& r, const CharacterPool& pool, std::size_t n,
+                        const std::string& extra) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t k = r.below(20);
+    if (k < 8) {
+      s += pool.wide[r.below(pool.wide.size())];
+    } else if (k < 16) {
+      s += pool.single[r.below(pool.single.size())];
+    } else if (k == 16 && !extra.empty()) {
+      s += extra;
+    } else if (k == 17) {
+      s += " ";
+    } else if (k == 18) {
+      s += std::string(1, "\t\x0B\"\r,"[r.below(5)]);
+    } else {
+      s += pool.single[r.below(pool.single.size())];
+    }
+  }
+  return s;
+}
+
+// A name with no white space, for the format file and the title.
+std::string random_name(Random& r, const CharacterPool& pool, std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string c = r.one_in(2) ? pool.wide[r.below(pool.wide.size())]
+                                : pool.single[r.below(pool.single.size())];
+    if (c == " ") c = "_";
+    s += c;
+  }
+  return s;
+}
+
+struct Case {
+  std::string heading, format, data;
+  std::vector<std::string> delimiter_codes;  // the converter's, for mode 2
+};
+
+Case random_case(Random& r, const CharacterPool& pool, bool with_date) {
+  with_date = with_date && r.one_in(4);
+  // Delimiter codes that are one character in both code pages; ｱ is one byte in 932.
+  const char* const codes[] = {"t", "s", "c", "q", ";", "|", "\xB1", "x"};
+  const std::string code = codes[r.below(8)];
+  const std::string delimiter = code == "t"                    ? "\t"
+                                : code == "s"                  ? " "
+                                : (code == "c" || code == "q") ? ","
+                                                               : code;
+  const char* const dates[] = {"N", "R", "D", "T", "?"};
+  Case c;
+  c.heading = (r.one_in(4) ? "  " : "") + random_name(r, pool, 1 + r.below(12)) + "\t" +
+              std::to_string(1 + r.below(14)) + "\t" + code + "\t" +
+              (with_date ? dates[r.below(5)] : "N") + "\t" + (r.one_in(2) ? "B" : "R");
+  if (r.one_in(5)) c.heading += "\t" + std::to_string(r.below(12));
+  c.heading += r.one_in(2) ? "\r\n" : "\n";
+  const std::size_t items = 1 + r.below(5);
+  std::vector<int> order;
+  for (std::size_t k = 0; k < items; ++k) order.push_back(static_cast<int>(k) + 1);
+  for (std::size_t k = items; k > 1; --k) std::swap(order[k - 1], order[r.below(k)]);
+  int next = 1;
+  for (std::size_t k = 0; k < items; ++k) {
+    const bool shown = !r.one_in(5);
+    // Names short enough that their line stays a line (pieces are counted in bytes).
+    c.format += random_name(r, pool, 1 + r.below(10)) + "\t" + (shown ? "C" : "E") + "\t" +
+                std::to_string(1 + r.below(16)) + "\t" +
+                (shown ? std::to_string(r.one_in(25) ? 7 : next++) : "X") + "\n";
+  }
+  (void)order;
+  const std::size_t lines = r.below(12);
+  for (std::size_t l = 0; l < lines; ++l) {
+    const std::size_t fields = 1 + r.below(items + 2);
+    for (std::size_t f = 0; f < fields; ++f) {
+      if (f > 0) c.data += delimiter;
+      c.data += random_text(r, pool, r.below(r.one_in(3) ? 50 : 8), r.one_in(3) ? delimiter : "");
+    }
+    c.data += r.one_in(3) ? "\r\n" : "\n";
+  }
+  return c;
+}
+
+struct Pair {
+  RunResult sjis;
+  RunResult utf8;
+};
+
+// Runs program with args under both code pages; the 932 side in dir932, the UTF-8 side
+// in dir8, each with its own files.
+Pair run_both(const std::string& program, const std::vector<std::string>& args,
+              const TempDir& dir932, const TempDir& dir8, bool fixed_clock) {
+  Pair p;
+  for (const bool utf8 : {false, true}) {
+    RunOptions options;
+    options.working_directory = (utf8 ? dir8 : dir932).path();
+    options.env = {{"KAV_CODEPAGE", utf8 ? "65001" : "932"}, {"TZ", "UTC"}};
+    std::vector<std::string> all = args;
+    std::string run = program;
+    if (fixed_clock) {
+      all.insert(all.begin(), {"2002-03-08 09:05:00", program});
+      run = "/usr/bin/faketime";
+    }
+    (utf8 ? p.utf8 : p.sjis) = e2e::run_program(run, all, options);
+  }
+  return p;
+}
+
+void expect_same(const Pair& p, const std::string& what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(p.utf8.exit_status, p.sjis.exit_status);
+  EXPECT_TRUE(p.utf8.stdout_bytes == utf8_of(p.sjis.stdout_bytes))
+      << "under 932 (as UTF-8):\n"
+      << utf8_of(p.sjis.stdout_bytes) << "\nunder 65001:\n"
+      << p.utf8.stdout_bytes;
+}
+
+TEST(Utf8DifferentialTest, RandomRunsGiveTheUtf8FormOfTheirCodePage932Output) {
+  const CharacterPool pool;
+  ASSERT_GT(pool.wide.size(), 6000u);
+  const bool windows = e2e::testing_windows_programs();
+  // The clock is fixed where faketime reaches the programs: not through Wine.
+  const bool fixed_clock = !windows && ::access("/usr/bin/faketime", X_OK) == 0;
+  Random r(20261213);
+  const int cases = windows ? 30 : 120;
+  for (int i = 0; i < cases; ++i) {
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    const Case c = random_case(r, pool, fixed_clock);
+    // Only a run with a date line needs the fixed clock.
+    const bool clock = fixed_clock && c.heading.find("\tN\t") == std::string::npos;
+    TempDir dir932;
+    TempDir dir8;
+    for (const auto& [name, bytes] :
+         {std::pair{"h.txt", c.heading}, {"f.txt", c.format}, {"d.txt", c.data}}) {
+      dir932.write(name, bytes);
+      dir8.write(name, utf8_of(bytes));
+    }
+    std::string listing932;
+    for (const char* mode : {"P", "N", "V"}) {
+      const Pair p =
+          run_both(KAVRILE7_PATH, {"h.txt", "f.txt", "d.txt", mode}, dir932, dir8, clock);
+      expect_same(p, std::string("Kavrile7 ") + mode);
+      if (std::string(mode) == "P") {
+        dir932.write("ruled.txt", p.sjis.stdout_bytes);
+        dir8.write("ruled.txt", p.utf8.stdout_bytes);
+      }
+    }
+    const char* const codes[] = {"t", "s", "c", "q", "p", "l", "r", "x"};
+    expect_same(run_both(KAVZUNO7_PATH, {"1", "t", "f.txt"}, dir932, dir8, false), "Kavzuno7 1");
+    const char* code = codes[r.below(8)];
+    expect_same(run_both(KAVZUNO7_PATH, {"2", code, "d.txt"}, dir932, dir8, false),
+                std::string("Kavzuno7 2 ") + code);
+    expect_same(run_both(KAVZUNO7_PATH, {"3", "t", "ruled.txt"}, dir932, dir8, false),
+                "Kavzuno7 3 on the listing");
+    expect_same(run_both(KAVZUNO7_PATH, {"3", "t", "d.txt"}, dir932, dir8, false),
+                "Kavzuno7 3 on the data");
+    if (HasFailure()) break;  // one case's differences are enough to read
+  }
+}
+
+// The usage texts and the messages, each program's, are the same texts in UTF-8.
+TEST(Utf8DifferentialTest, UsageTextsAndMessages) {
+  TempDir dir932;
+  TempDir dir8;
+  for (TempDir* d : {&dir932, &dir8}) {
+    d->write("h.txt", "T 30 t\n");
+    d->write("bad-h.txt", "T\n");
+    d->write("f.txt", "A C 4 1\n");
+    d->write("bad-f.txt", "A C 4 2\n");
+    d->write("wide-f.txt", "A C 600 1\n");
+    d->write("d.txt", "a\n");
+  }
+  const struct {
+    const char* what;
+    const char* program;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"formatter usage", KAVRILE7_PATH, {}},
+      {"converter usage", KAVZUNO7_PATH, {"1"}},
+      {"formatter, no data file", KAVRILE7_PATH, {"h.txt", "f.txt", "none.txt", "P"}},
+      {"formatter, heading content", KAVRILE7_PATH, {"bad-h.txt", "f.txt", "d.txt", "P"}},
+      {"formatter, output order", KAVRILE7_PATH, {"h.txt", "bad-f.txt", "d.txt", "P"}},
+      {"formatter, total width", KAVRILE7_PATH, {"h.txt", "wide-f.txt", "d.txt", "P"}},
+      {"converter, no text file", KAVZUNO7_PATH, {"2", "t", "none.txt"}},
+  };
+  for (const auto& c : cases) {
+    const Pair p = run_both(c.program, c.args, dir932, dir8, false);
+    EXPECT_FALSE(p.sjis.stdout_bytes.empty()) << c.what;
+    expect_same(p, c.what);
+  }
+}
+
+// What code page 932 cannot hold, in whole runs under UTF-8: each listing is one column
+// of width 6 and one of width 2, no date line, 30 lines per page.
+std::string box(bool narrow, const std::string& glyph, const std::string& continuation) {
+  return narrow ? glyph + continuation : glyph;
+}
+
+// The N listing of the rows (each row: its two cells' sub-lines, padded), in the setting.
+std::string listing(bool narrow, const std::vector<std::vector<std::string>>& rows) {
+  const std::string h = box(narrow, "─", "─");
+  const std::string bar = box(narrow, "│", " ");
+  const std::string top =
+      box(narrow, "┌", "─") + h + h + h + box(narrow, "┬", "─") + h + box(narrow, "┐", " ");
+  const std::string mid =
+      box(narrow, "├", "─") + h + h + h + box(narrow, "┼", "─") + h + box(narrow, "┤", " ");
+  const std::string bottom =
+      box(narrow, "└", "─") + h + h + h + box(narrow, "┴", "─") + h + box(narrow, "┘", " ");
+  std::string out = "T\r\n" + top + "\r\n" + bar + "A     " + bar + "B " + bar + "\r\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    out += mid + "\r\n";
+    for (std::size_t sub = 0; sub < rows[i].size(); sub += 2) {
+      out += bar + rows[i][sub] + bar + rows[i][sub + 1] + bar + "\r\n";
+    }
+  }
+  out += bottom + "\r\n     - 1 -\r\n(総件数:" + std::to_string(rows.size()) + ")\r\n";
+  return out;
+}
+
+TEST(Utf8ListingTest, WhatCodePage932CannotHold) {
+  const struct {
+    const char* what;
+    std::string data;  // one line, two fields
+    bool narrow;
+    std::vector<std::string> row;  // the cells of each sub-line, padded
+  } cases[] = {
+      {"CJK beyond code page 932", "𠮷野家\t𩸽", false, {"𠮷野家", "𩸽"}},
+      {"emoji, two cells each", "☕🍣x\t😀", false, {"☕🍣x ", "😀"}},
+      {"Hangul", "한국어\t한", false, {"한국어", "한"}},
+      {"combining accents take no cell",
+       "Zoe\u0308\u0301\te\u0301",
+       false,
+       {"Zoe\u0308\u0301   ", "e\u0301 "}},
+      {"a ZWJ sequence, each emoji two cells",
+       "👨‍👩‍👧\tx",
+       false,
+       {"👨‍👩‍👧", "x "}},
+      // é is ambiguous (two cells or one), ë is not.
+      {"accented Latin, wide", "Zoë café\t", false, {"Zoë ca", "  ", "fé   ", "  "}},
+      {"accented Latin, narrow", "Zoë café\t", true, {"Zoë ca", "  ", "fé    ", "  "}},
+      {"a wide character with one cell left wraps",
+       "abcde😀\t",
+       false,
+       {"abcde ", "  ", "😀    ", "  "}},
+      {"malformed bytes in a wrapped cell, one cell each",
+       "ab\xE3\x81\xFF\xFE\xED\xA0\x80\t",
+       false,
+       {"ab\xE3\x81\xFF\xFE", "  ", "\xED\xA0\x80   ", "  "}},
+      {"a byte order mark at the start of the data", "\xEF\xBB\xBFok\t", false, {"ok    ", "  "}},
+      {"narrow frames", "│x\t", true, {"│x    ", "  "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("h.txt", "T 30 t N\n");
+    dir.write("f.txt", "A C 6 1\nB C 2 2\n");
+    dir.write("d.txt", c.data + "\n");
+    RunOptions options;
+    options.working_directory = dir.path();
+    options.env = {{"KAV_CODEPAGE", "65001"}, {"KAV_AMBIGUOUS_WIDTH", c.narrow ? "1" : "2"}};
+    const RunResult r = e2e::run_program(KAVRILE7_PATH, {"h.txt", "f.txt", "d.txt", "N"}, options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.stdout_bytes, listing(c.narrow, {c.row}));
+  }
+}
+
+}  // namespace
