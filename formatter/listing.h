@@ -9,9 +9,9 @@
 #include "formatter/frame_lines.h"
 #include "formatter/heading_file.h"
 #include "platform/byte_io.h"
-#include "text/code_page.h"
 #include "platform/outcome.h"
 #include "platform/text_stream.h"
+#include "text/code_page.h"
 
 namespace kavrile7 {
 
@@ -27,16 +27,18 @@ struct ListingInputs {
   const std::vector<platform::FileIdentity>& own_files;
 };
 
-// The last steps of a run: the data pass from data_file (open, nothing read from it yet)
-// into a private work file, "$$$kv7.$$$" in the current directory (see WorkFile), then
-// the output pass that the mode chooses ("P" or "N": ruled pages; anything else: plain
-// delimited records) into out. Nothing reaches out before the data pass has ended well.
-// Returns nothing when the listing is complete and out flushed, or the failure that ends
-// the run: the data file's not-found message when not even its first bytes can be read;
-// no message when the work file cannot be created, written or read back, when the data
-// fail after their first bytes, or when out cannot be written.
-std::optional<platform::Failure> produce_listing(platform::InputFile& data_file, const std::string& mode,
-                                             const ListingInputs& inputs, platform::ByteWriter& out);
+// The last steps of a run: the data pass from data_file (open, nothing read from it yet;
+// a byte order mark of the code page at its start is left out) into a private work file,
+// "$$$kv7.$$$" in the current directory (see WorkFile), then the output pass that the mode chooses
+// ("P" or "N": ruled pages; anything else: plain delimited records) into out. Nothing reaches out
+// before the data pass has ended well. Returns nothing when the listing is complete and out
+// flushed, or the failure that ends the run: the data file's not-found message when not even its
+// first bytes can be read; no message when the work file cannot be created, written or read back,
+// when the data fail after their first bytes, or when out cannot be written.
+std::optional<platform::Failure> produce_listing(platform::InputFile& data_file,
+                                                 const std::string& mode,
+                                                 const ListingInputs& inputs,
+                                                 platform::ByteWriter& out);
 
 }  // namespace kavrile7
 
