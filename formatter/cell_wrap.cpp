@@ -1,0 +1,74 @@
+#include "formatter/cell_wrap.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/cells.h"
+#include "text/sjis_scanner.h"
+
+namespace kavrile7 {
+
+void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_page,
+                   std::string& out, std::vector<std::size_t>& ends, std::size_t& last_cells) {
+  const auto w = static_cast<std::size_t>(width);
+  out.clear();
+  ends.clear();
+  std::size_t cells = 0;  // of the open sub-line
+  while (!text.empty()) {
+    const text::CharacterSize c = text::first_character(code_page, text);
+    const auto c_cells = static_cast<std::size_t>(c.cells);
+    // A character with cells that does not fit closes the sub-line, padded to its width;
+    // a zero-width one always stays with the character before it.
+    if (c_cells > 0 && cells + c_cells > w) {
+      out.append(w - cells, ' ');
+      ends.push_back(out.size());
+      cells = 0;
+    }
+    out.append(text.substr(0, c.bytes));
+    cells += c_cells;
+    text.remove_prefix(c.bytes);
+  }
+  last_cells = cells;
+}
+
+void protect_wrap_points(std::string_view text, int width, const text::CodePage& code_page,
+                         bool& inside, std::string& out) {
+  const auto w = static_cast<std::size_t>(width);
+  const std::size_t start = out.size();
+  // A space goes only at the end of a sub-line, and at least w - 1 bytes of text follow
+  // it before the next one can: after a lone lead byte every byte that cannot complete
+  // it is classed Lead, so in a column of 2 every byte of the text may need a space.
+  const std::size_t most_spaces = w > 1 ? text.size() / (w - 1) + 1 : text.size();
+  out.resize(start + text.size() + most_spaces);
+  char* o = out.data() + start;
+  // Position within the current sub-line of the next byte placed, counting from 1.
+  std::size_t column = start % w + 1;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    // The bytes up to the sub-line's last place go in whole: no space goes before them.
+    const std::size_t room = w - column;
+    const auto left = static_cast<std::size_t>(end - p);
+    const std::size_t take = std::min(room, left);
+    std::memcpy(o, p, take);
+    inside = text::inside_after_text(code_page, inside, std::string_view(p, take));
+    o += take;
+    p += take;
+    if (take == left) break;
+    // The byte on the last place. One classed Lead (it leaves a character open) moves
+    // to the next sub-line, after a space.
+    const auto b = static_cast<unsigned char>(*p++);
+    inside = text::inside_after(code_page, inside, b);
+    if (inside) {
+      *o++ = ' ';
+      *o++ = static_cast<char>(b);
+      column = w == 1 ? 1 : 2;
+    } else {
+      *o++ = static_cast<char>(b);
+      column = 1;
+    }
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+}
+
+}  // namespace kavrile7
