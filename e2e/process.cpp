@@ -109,7 +109,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   for (const std::string& word : launch_words(program)) arg_strings.push_back(word);
   for (const std::string& arg : args) {
     for (const std::string& word : launch_words(arg)) {
-      arg_strings.push_back(testing_windows_programs() ? utf8_from_cp932(word) : word);
+      const bool cp932 = testing_windows_programs() && !options.utf8_arguments;
+      arg_strings.push_back(cp932 ? utf8_from_cp932(word) : word);
     }
   }
   std::vector<char*> argv;

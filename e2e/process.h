@@ -31,6 +31,7 @@ struct RunOptions {
   bool append_stdout = false;                  // open stdout_path for appending, not emptied
   std::string stderr_path;                     // empty: inherit; otherwise open this for writing
   long long memory_limit = -1;                 // >= 0: RLIMIT_AS of the child, in bytes
+  bool utf8_arguments = false;                 // args are UTF-8 text, passed on as they stand
   // Called once the child has started, before its output is read: with output captured,
   // it must not wait for the child to end.
   std::function<void(int pid)> while_running;
@@ -46,7 +47,8 @@ inline constexpr unsigned kNobodyId = 65534;
 // program is searched in PATH when it has no slash. When KAV_E2E_PROGRAMS names a
 // directory of Windows programs, program or any argument that is a path to Kavrile7 or
 // Kavzuno7 stands for the .exe of that name there, started through the command in
-// KAV_E2E_LAUNCHER (wine).
+// KAV_E2E_LAUNCHER (wine), and the arguments are taken for code page 932 text unless
+// utf8_arguments is set (see testing_windows_programs).
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
 

@@ -1,7 +1,8 @@
 // End-to-end tests of standard output on a terminal: on a pseudo-terminal whose locale is
 // UTF-8 the programs show their text in UTF-8; under any other locale, and in files and
 // pipes whatever the locale, they write the code page 932 bytes. Under code page 65001
-// (UTF-8) a terminal shows the UTF-8 text itself.
+// (UTF-8) a terminal shows the UTF-8 text itself, and file names typed in any script
+// name their files and show in messages as typed.
 
 #include <iconv.h>
 
@@ -328,6 +329,84 @@ TEST(TerminalTest, MalformedUtf8ChangesOnAWindowsConsoleOnly) {
               "a" + replacement + "b" + replacement + "c" + replacement + "d");
   } else {
     EXPECT_EQ(on_pty.stdout_bytes, text);
+  }
+}
+
+// Under UTF-8 a file name in any script names its file (on Windows the command line's
+// UTF-16 becomes UTF-8, not code page 932, and goes back to the same UTF-16 name), and a
+// message repeats it exactly as typed, in a pipe as on a terminal.
+TEST(TerminalTest, FileNamesInAnyScriptUnderUtf8) {
+  const struct {
+    const char* what;
+    std::string stem;
+    // Wine's console shows each half of a surrogate pair as U+FFFD, whatever a program
+    // writes: a Windows console of Wine cannot show the name.
+    bool wine_console_shows_it;
+  } names[] = {
+      {"Hangul", "\xEB\x8D\xB0\xEC\x9D\xB4\xED\x84\xB0", true},  // 데이터
+      {"a character beyond the BMP", "\xF0\xA0\xAE\xB7", false},     // 𠮷
+  };
+  const std::string heading = "Title\t30\tt\tN\n";  // no date line: runs compare exactly
+  const std::string format = "Name\tC\t10\t1\nCode\tC\t6\t2\n";
+  const std::string data = "alpha\t1\nbeta\t2\n";
+  RunOptions utf8;
+  utf8.env = {{"KAV_CODEPAGE", "65001"}};
+  utf8.utf8_arguments = true;
+
+  TempDir plain;
+  plain.write("h.txt", heading);
+  plain.write("f.txt", format);
+  plain.write("d.txt", data);
+  const RunResult expected = e2e::run_program(
+      KAVRILE7_PATH, {plain.file("h.txt"), plain.file("f.txt"), plain.file("d.txt"), "P"}, utf8);
+  ASSERT_EQ(expected.exit_status, 0);
+  ASSERT_NE(expected.stdout_bytes.find("alpha"), std::string::npos);
+
+  // " が見つかりません｡" (formatter) and " が見つかりません。" (converter), with CR LF.
+  const std::string formatter_suffix = to_utf8(
+      " \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\xA1\r\n");
+  const std::string converter_suffix = to_utf8(
+      " \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+      "B\r\n");
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.what);
+    TempDir dir;
+    const std::string h = n.stem + "-h.txt";
+    const std::string f = n.stem + "-f.txt";
+    const std::string d = n.stem + ".txt";
+    dir.write(h, heading);
+    dir.write(f, format);
+    dir.write(d, data);
+    RunOptions in_dir = utf8;
+    in_dir.working_directory = dir.path();
+    const RunResult listing = e2e::run_program(KAVRILE7_PATH, {h, f, d, "P"}, in_dir);
+    EXPECT_EQ(listing.exit_status, 0);
+    EXPECT_EQ(listing.stdout_bytes, expected.stdout_bytes);
+
+    const std::string missing = n.stem + "-missing.txt";
+    const struct {
+      const char* what;
+      const char* program;
+      std::vector<std::string> args;
+      std::string message;
+    } runs[] = {
+        {"formatter", KAVRILE7_PATH, {h, f, missing, "P"}, missing + formatter_suffix},
+        {"converter", KAVZUNO7_PATH, {"2", "t", missing}, missing + converter_suffix},
+    };
+    for (const auto& r : runs) {
+      SCOPED_TRACE(r.what);
+      const RunResult through_pipe = e2e::run_program(r.program, r.args, in_dir);
+      EXPECT_EQ(through_pipe.exit_status, 1);
+      EXPECT_EQ(through_pipe.stdout_bytes, r.message);
+
+      if (!n.wine_console_shows_it && e2e::testing_windows_programs()) continue;
+      RunOptions terminal = on_terminal({{"LC_ALL", "C.UTF-8"}, {"KAV_CODEPAGE", "65001"}});
+      terminal.working_directory = dir.path();
+      terminal.utf8_arguments = true;
+      const RunResult on_pty = e2e::run_program(r.program, r.args, terminal);
+      EXPECT_EQ(on_pty.exit_status, 1);
+      EXPECT_EQ(shown(on_pty), r.message);
+    }
   }
 }
 

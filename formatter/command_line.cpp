@@ -135,10 +135,12 @@ int fail(platform::ByteWriter& out, const platform::Failure& failure, const text
 // The files the run reads or writes, which its work file must never be: the three input
 // files and standard output, as far as they are regular files.
 std::vector<platform::FileIdentity> own_files(const Arguments& args, const platform::InputFile& data_file,
-                                          const platform::ByteSink& standard_output) {
+                                          const platform::ByteSink& standard_output,
+                                          const text::CodePage& code_page) {
   std::vector<platform::FileIdentity> files;
   for (const auto& file :
-       {platform::regular_file_at(args.heading_path), platform::regular_file_at(args.format_path),
+       {platform::regular_file_at(args.heading_path, code_page),
+        platform::regular_file_at(args.format_path, code_page),
         platform::regular_file_open_at(data_file.fd()), standard_output.regular_file()}) {
     if (file) files.push_back(*file);
   }
@@ -158,7 +160,9 @@ int run_phases(int argc, const char* const* argv, platform::ByteSink& standard_o
   // delivers every byte to it instead of losing them between two opens, and a file that
   // is removed or replaced after this check is still the one that is read.
   platform::InputFile data_file;
-  if (!data_file.open(args.data_path)) return fail(out, not_found(args.data_path), code_page);
+  if (!data_file.open(args.data_path, code_page)) {
+    return fail(out, not_found(args.data_path), code_page);
+  }
 
   const platform::Outcome<HeadingSpec> heading = load_heading_file(args.heading_path, code_page);
   if (!heading.ok()) return fail(out, heading.failure(), code_page);
@@ -171,7 +175,8 @@ int run_phases(int argc, const char* const* argv, platform::ByteSink& standard_o
   const FrameLines frames =
       build_frame_lines(layout.value(), heading.value().border_kind, code_page);
 
-  const std::vector<platform::FileIdentity> files = own_files(args, data_file, standard_output);
+  const std::vector<platform::FileIdentity> files =
+      own_files(args, data_file, standard_output, code_page);
   const ListingInputs inputs{code_page, heading.value(), date_text, layout.value(), frames, files};
   const std::optional<platform::Failure> failure =
       produce_listing(data_file, args.output_mode, inputs, out);

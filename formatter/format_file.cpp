@@ -152,7 +152,7 @@ platform::Outcome<ColumnLayout> build_column_layout(std::span<const ItemSpec> it
 platform::Outcome<ColumnLayout> load_format_file(const std::string& path,
                                                  const text::CodePage& code_page) {
   platform::InputFile file;
-  if (!file.open(path)) return not_found(path);
+  if (!file.open(path, code_page)) return not_found(path);
   platform::FdSource file_source(file.fd());
   platform::PrefixSkippingSource source(file_source, code_page.byte_order_mark);
   platform::ByteReader reader(source, platform::FileMode::Text);

@@ -84,7 +84,7 @@ platform::Outcome<HeadingSpec> parse_heading_line(std::string_view line,
 platform::Outcome<HeadingSpec> load_heading_file(const std::string& path,
                                                  const text::CodePage& code_page) {
   platform::InputFile file;
-  if (!file.open(path)) return not_found(path);
+  if (!file.open(path, code_page)) return not_found(path);
   platform::FdSource file_source(file.fd());
   platform::PrefixSkippingSource source(file_source, code_page.byte_order_mark);
   platform::ByteReader reader(source, platform::FileMode::Text);

@@ -66,7 +66,9 @@ TEST_F(WorkFileTest, RefusesWhatIsNotAStaleWorkFile) {
     std::ofstream(target) << "keep me";
     c.make(name_, target);
     std::vector<platform::FileIdentity> own;
-    if (c.name_is_the_target) own.push_back(*platform::regular_file_at(name_));
+    if (c.name_is_the_target) {
+      own.push_back(*platform::regular_file_at(name_, text::code_page_by_number(932)));
+    }
     WorkFile work(name_);
     EXPECT_FALSE(work.create(own));
     EXPECT_TRUE(fs::exists(fs::symlink_status(name_)));

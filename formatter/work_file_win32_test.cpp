@@ -82,7 +82,8 @@ TEST_F(WorkFileTest, LeftoversOfRunsThatDidNotEndAreRemoved) {
   std::ofstream(own) << "own";
 
   WorkFile work_file(name_);
-  ASSERT_TRUE(work_file.create({*platform::regular_file_at(own.string())}));
+  ASSERT_TRUE(
+      work_file.create({*platform::regular_file_at(own.string(), text::code_page_by_number(932))}));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(fs::exists(fs::symlink_status(dir_ / c.name)), !c.removed);

@@ -30,7 +30,9 @@ std::optional<platform::Failure> convert_file(int argc, const char* const* argv,
   const platform::Outcome<ConverterSettings> settings = parse_command_line(argc, argv);
   if (!settings.ok()) return settings.failure();
   platform::InputFile file;
-  if (!file.open(settings.value().text_file)) return not_found(settings.value().text_file);
+  if (!file.open(settings.value().text_file, code_page)) {
+    return not_found(settings.value().text_file);
+  }
   // A text file that is also standard output ("Kavzuno7 3 t f.txt >> f.txt") would read
   // what the run has just written, for ever: refused before the first byte.
   const std::optional<platform::FileIdentity> text = platform::regular_file_open_at(file.fd());

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/code_page.h"
+
 namespace platform {
 
 // Which regular file a name or an open file stands for (on POSIX its device and inode
@@ -22,8 +24,11 @@ struct FileIdentity {
 };
 
 // The identity of the regular file at path, following symbolic links; none when nothing
-// is there or it is not a regular file.
-std::optional<FileIdentity> regular_file_at(const std::string& path);
+// is there or it is not a regular file. path is in the bytes that the programs take their
+// arguments in under code_page (see ProgramArguments: on POSIX the bytes as they stand,
+// on Windows UTF-8 under code page 65001 and code page 932 under every other).
+std::optional<FileIdentity> regular_file_at(const std::string& path,
+                                            const text::CodePage& code_page);
 
 // The identity of the regular file open at fd; none when it is anything else (a pipe,
 // a terminal, a device) or fd is not open.
@@ -145,9 +150,10 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile();
 
-  // Opens path for reading. Returns false when it cannot be opened or is a directory;
-  // nothing is read from it either way.
-  bool open(const std::string& path);
+  // Opens path for reading, a path in the bytes that the programs take their arguments
+  // in under code_page (as regular_file_at). Returns false when it cannot be opened or is
+  // a directory; nothing is read from it either way.
+  bool open(const std::string& path, const text::CodePage& code_page);
   int fd() const { return fd_; }
   // The path as given to open(), for messages.
   const std::string& path() const { return path_; }

@@ -19,7 +19,8 @@ std::optional<FileIdentity> regular_file_of(const struct stat& st) {
 
 }  // namespace
 
-std::optional<FileIdentity> regular_file_at(const std::string& path) {
+// On POSIX a path is bytes under every code page.
+std::optional<FileIdentity> regular_file_at(const std::string& path, const text::CodePage&) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return regular_file_of(st);
@@ -65,7 +66,7 @@ void prepare_standard_streams() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
-bool InputFile::open(const std::string& path) {
+bool InputFile::open(const std::string& path, const text::CodePage&) {
   if (fd_ >= 0) ::close(fd_);
   path_ = path;
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -13,9 +13,10 @@
 
 namespace platform {
 
-std::optional<FileIdentity> regular_file_at(const std::string& path) {
+std::optional<FileIdentity> regular_file_at(const std::string& path,
+                                            const text::CodePage& code_page) {
   const HANDLE handle = ::CreateFileW(
-      wide_from_cp932(path).c_str(), FILE_READ_ATTRIBUTES,
+      wide_from_argument(path, code_page).c_str(), FILE_READ_ATTRIBUTES,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -51,10 +52,11 @@ void prepare_standard_streams() {
   for (int fd = 0; fd <= 2; ++fd) ::_setmode(fd, _O_BINARY);
 }
 
-bool InputFile::open(const std::string& path) {
+bool InputFile::open(const std::string& path, const text::CodePage& code_page) {
   if (fd_ >= 0) ::_close(fd_);
   path_ = path;
-  fd_ = ::_wopen(wide_from_cp932(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  fd_ = ::_wopen(wide_from_argument(path, code_page).c_str(),
+                 _O_RDONLY | _O_BINARY | _O_NOINHERIT);
   if (fd_ < 0) return false;
   struct _stat64 st;
   if (::_fstat64(fd_, &st) != 0 || (st.st_mode & _S_IFDIR) != 0) {

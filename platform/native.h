@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/byte_io.h"
+#include "text/code_page.h"
 
 // What the Windows files of the programs share: text as Windows holds it (UTF-16), while
 // the programs work in the bytes of their code page (code page 932 unless KAV_CODEPAGE
@@ -44,6 +45,19 @@ std::string cp932_from_wide(std::wstring_view text);
 // no well-formed sequence, and a sequence cut short, become U+FFFD, and the conversion
 // goes on with the bytes after them.
 std::wstring wide_from_utf8(std::string_view bytes);
+
+// The UTF-8 bytes of UTF-16 text. A lone surrogate, which UTF-8 cannot hold, becomes "?"
+// (as in cp932_from_wide: it can name no file).
+std::string utf8_from_wide(std::wstring_view text);
+
+// The bytes that the programs take an argument in under code_page: UTF-8 under code page
+// 65001 (any script, exactly as typed), code page 932 under every other (cp932_from_wide).
+std::string argument_from_wide(std::wstring_view text, const text::CodePage& code_page);
+
+// The UTF-16 form of argument bytes under code_page (a path among the arguments, as the
+// wide Windows calls take it): from UTF-8 under code page 65001, from code page 932 under
+// every other. The inverse of argument_from_wide.
+std::wstring wide_from_argument(std::string_view bytes, const text::CodePage& code_page);
 
 }  // namespace platform
 

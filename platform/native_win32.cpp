@@ -16,6 +16,9 @@ constexpr UINT kCodePage932 = 932;
 // ints, and a run's UTF-16 form has no more units than it has bytes.
 constexpr std::size_t kLongestUtf8Run = std::size_t{1} << 30;
 
+bool is_high_surrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool is_low_surrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 // Appends the UTF-16 form of bytes (at most INT_MAX of them) in code page number to out.
 void append_wide(UINT number, std::string_view bytes, std::wstring& out) {
   if (bytes.empty()) return;
@@ -133,6 +136,35 @@ std::wstring wide_from_utf8(std::string_view bytes) {
     bytes.remove_prefix(take);
   }
   return out;
+}
+
+std::string utf8_from_wide(std::wstring_view text) {
+  if (text.empty()) return {};
+  std::wstring whole(text);
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    const bool high = is_high_surrogate(whole[i]);
+    if (high && i + 1 < whole.size() && is_low_surrogate(whole[i + 1])) {
+      ++i;  // a pair: one character
+    } else if (high || is_low_surrogate(whole[i])) {
+      whole[i] = L'?';
+    }
+  }
+  const int length = static_cast<int>(whole.size());
+  const int narrow =
+      ::WideCharToMultiByte(CP_UTF8, 0, whole.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(narrow > 0 ? narrow : 0), '\0');
+  if (narrow > 0) {
+    ::WideCharToMultiByte(CP_UTF8, 0, whole.data(), length, out.data(), narrow, nullptr, nullptr);
+  }
+  return out;
+}
+
+std::string argument_from_wide(std::wstring_view text, const text::CodePage& code_page) {
+  return code_page.unicode ? utf8_from_wide(text) : cp932_from_wide(text);
+}
+
+std::wstring wide_from_argument(std::string_view bytes, const text::CodePage& code_page) {
+  return code_page.unicode ? wide_from_utf8(bytes) : wide_from_cp932(bytes);
 }
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-ProgramArguments::ProgramArguments(int argc, char** argv) {
+ProgramArguments::ProgramArguments(int argc, char** argv, const text::CodePage& code_page) {
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (wide == nullptr) {
@@ -15,7 +15,7 @@ ProgramArguments::ProgramArguments(int argc, char** argv) {
     return;
   }
   std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(cp932_from_wide(wide[i]));
+  for (int i = 0; i < count; ++i) arguments.push_back(argument_from_wide(wide[i], code_page));
   ::LocalFree(wide);
   take(std::move(arguments));
 }
