@@ -14,20 +14,30 @@ void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_
   out.clear();
   ends.clear();
   std::size_t cells = 0;  // of the open sub-line
-  while (!text.empty()) {
-    const text::CharacterSize c = text::first_character(code_page, text);
-    const auto c_cells = static_cast<std::size_t>(c.cells);
+  // The bytes from copied on are not in out yet: they go in whole runs, not one
+  // character at a time.
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t bytes = 1;
+    std::size_t c_cells = 1;  // an ASCII byte, the most common by far
+    if (static_cast<unsigned char>(text[i]) >= 0x80) {
+      const text::CharacterSize c = text::first_character(code_page, text.substr(i));
+      bytes = c.bytes;
+      c_cells = static_cast<std::size_t>(c.cells);
+    }
     // A character with cells that does not fit closes the sub-line, padded to its width;
     // a zero-width one always stays with the character before it.
     if (c_cells > 0 && cells + c_cells > w) {
+      out.append(text.substr(copied, i - copied));
+      copied = i;
       out.append(w - cells, ' ');
       ends.push_back(out.size());
       cells = 0;
     }
-    out.append(text.substr(0, c.bytes));
     cells += c_cells;
-    text.remove_prefix(c.bytes);
+    i += bytes;
   }
+  out.append(text.substr(copied));
   last_cells = cells;
 }
 
