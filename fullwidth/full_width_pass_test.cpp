@@ -31,7 +31,9 @@ std::string run_pass(const Pass& pass, const std::string& in, std::size_t buffer
 const text::CodePage& cp932() { return text::code_page_by_number(932); }
 
 Pass item_names(const text::CodePage& cp) {
-  return [&cp](platform::ByteReader& in, platform::ByteWriter& out) { convert_item_names(cp, in, out); };
+  return [&cp](platform::ByteReader& in, platform::ByteWriter& out) {
+    convert_item_names(cp, in, out);
+  };
 }
 
 Pass fields(const text::CodePage& cp, std::optional<unsigned char> delimiter, bool quote) {
@@ -145,8 +147,9 @@ std::string fields_by_classifier(const std::string& in, std::optional<unsigned c
 }
 
 TEST(FieldsTest, AgreesWithTheClassifierOnAnyBytes) {
-  const unsigned char alphabet[] = {'a', 'Z', '1', ' ', '\t', ',', '"', '\n', 0x0B, 0x00, 0x81,
-                                    0x82, 0x88, 0xA0, 0x40, 0x5C, 0xB1, 0xDE, 0x80, 0xE0, 0xFD, 0x7F};
+  const unsigned char alphabet[] = {'a',  'Z',  '1',  ' ',  '\t', ',',  '"',  '\n',
+                                    0x0B, 0x00, 0x81, 0x82, 0x88, 0xA0, 0x40, 0x5C,
+                                    0xB1, 0xDE, 0x80, 0xE0, 0xFD, 0x7F};
   text::TestBytes random(2024);
   for (int round = 0; round < 500; ++round) {
     const std::string in = random.draw(alphabet, 80);
@@ -180,6 +183,43 @@ TEST(FullWidthPassTest, ReadErrorEndsThePass) {
   ASSERT_TRUE(writer.flush());
   EXPECT_EQ(sink.bytes(), "\x82\x81\x82\x82\x82\x83\x82\x84");
   EXPECT_TRUE(reader.error());
+}
+
+// Under UTF-8 the same characters are converted, into the UTF-8 form of their code page
+// 932 results; a katakana cut anywhere by the buffers is converted whole, and everything
+// else, malformed bytes and the start of a katakana alone included, is copied.
+TEST(FullWidthPassTest, Utf8ConvertsTheSameCharacters) {
+  const text::CodePage& utf8 = text::code_page_by_number(65001);
+  const std::string ka = "\xEF\xBD\xB6";       // ｶ
+  const std::string full_ka = "\xE3\x82\xAB";  // カ
+  const std::string full_a = "\xEF\xBC\xA1";   // Ａ
+  const std::string space = "\xE3\x80\x80";    // full-width space
+  const struct {
+    const char* what;
+    std::string in;
+    std::string names;   // mode 1
+    std::string fields;  // mode 2, delimiter TAB
+  } cases[] = {
+      {"ASCII and katakana", "A" + ka + "\tA\n", full_a + full_ka + "\tA\n",
+       full_a + full_ka + "\t" + full_a + "\n"},
+      {"a space", " \n", space + "\n", space + "\n"},
+      {"other characters are copied", "\xE3\x81\x82\xF0\xA0\xAE\xB7\n",
+       "\xE3\x81\x82\xF0\xA0\xAE\xB7\n", "\xE3\x81\x82\xF0\xA0\xAE\xB7\n"},
+      {"malformed bytes are copied",
+       "\xEF\xBD\xFF\xEF"
+       "A\n",
+       "\xEF\xBD\xFF\xEF" + full_a + "\n", "\xEF\xBD\xFF\xEF" + full_a + "\n"},
+      {"the start of a katakana at the end", "A\xEF\xBD", full_a + "\xEF\xBD", full_a + "\xEF\xBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::size_t buffer :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4096}}) {
+      SCOPED_TRACE(buffer);
+      EXPECT_EQ(run_pass(item_names(utf8), c.in, buffer), c.names);
+      EXPECT_EQ(run_pass(fields(utf8, '\t', false), c.in, buffer), c.fields);
+    }
+  }
 }
 
 }  // namespace

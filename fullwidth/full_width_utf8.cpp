@@ -83,8 +83,8 @@ void convert_utf8(platform::ByteReader& in, platform::ByteWriter& out, Convert c
     out.write(std::string_view(converted.data(), static_cast<std::size_t>(o - converted.data())));
     return static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(buf.data()));
   };
-  for (std::string_view chunk; !out.failed() && !(chunk = in.peek_chunk()).empty();
-       in.skip(chunk.size())) {
+  for (std::string_view chunk; !out.failed() && !(chunk = in.peek_chunk()).empty();) {
+    in.skip(chunk.size());
     if (!carry.empty()) {
       // A katakana is three bytes: the carried ones and what the chunk adds decide.
       const std::size_t add = std::min<std::size_t>(3 - carry.size(), chunk.size());

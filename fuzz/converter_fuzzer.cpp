@@ -2,7 +2,9 @@
 // written in text mode, as the program does.
 //
 // Input: mode, delimiter code, read size, code page; then the text file. The checks
-// follow the bytes of a byte-per-cell code page, so UTF-8 is not among the code pages.
+// follow the bytes of a byte-per-cell code page, so UTF-8 is not among the code pages;
+// UTF-8 is held to code page 932 instead: the UTF-8 form of the text's whole characters,
+// converted under UTF-8, gives the UTF-8 form of what code page 932 gives for them.
 
 #include <cstdint>
 #include <string>
@@ -10,9 +12,10 @@
 #include "fullwidth/command_line.h"
 #include "fullwidth/converter.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/text_stream.h"
+#include "text/cp932_unicode.h"
 #include "text/full_width.h"
 #include "text/sjis_scanner.h"
-#include "platform/text_stream.h"
 
 namespace {
 
@@ -92,6 +95,44 @@ void check_spaces(const std::string& input, const std::string& output,
   }
 }
 
+// The text's whole characters of code page 932: its single-byte characters and the
+// double-byte ones that the code page has; every other byte is left out.
+std::string whole_characters(const std::string& text_bytes) {
+  std::string whole;
+  for (std::size_t i = 0; i < text_bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text_bytes[i]);
+    if (text::cp932_code_point(b, 0) != 0 || b == 0) {
+      whole += static_cast<char>(b);
+    } else if (i + 1 < text_bytes.size() &&
+               text::cp932_code_point(b, static_cast<unsigned char>(text_bytes[i + 1])) != 0) {
+      whole.append(text_bytes, i, 2);
+      ++i;
+    }
+  }
+  return whole;
+}
+
+// What the converter writes for text under the code page, as the program writes it.
+std::string converted(const fullwidth::ConverterSettings& settings, const text::CodePage& code_page,
+                      const std::string& text_bytes, std::size_t read_size) {
+  platform::StringSource source(text_bytes, read_size);
+  platform::StringSink sink;
+  platform::ByteWriter out(sink, platform::FileMode::Text);
+  const auto failure = fullwidth::convert_text(settings, code_page, source, out);
+  check(!failure && out.flush(), "every text is converted");
+  return sink.bytes();
+}
+
+void check_utf8_twin(const fullwidth::ConverterSettings& settings, const std::string& file,
+                     std::size_t read_size) {
+  const std::string whole = whole_characters(file);
+  const std::string sjis = converted(settings, text::code_page_by_number(932), whole, read_size);
+  const std::string utf8 = converted(settings, text::code_page_by_number(65001),
+                                     text::utf8_from_cp932(whole), read_size);
+  check(utf8 == text::utf8_from_cp932(sjis),
+        "under UTF-8 the text gives the UTF-8 form of its code page 932 output");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -115,6 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(!failure && out.flush(), "every text is converted");
   std::string output;
   check(fuzz::strip_written_crs(sink.bytes(), output), "every LF is written as CR LF");
+
+  if (code_page.number == 932) check_utf8_twin(settings.value(), file, read_size);
 
   const std::string input = fuzz::text_mode(file);
   if (settings.value().mode == ConverterMode::SpaceCorrection) {
