@@ -214,7 +214,9 @@ class PrivateSecurity {
 };
 
 // Frees the name of the open work file: POSIX delete semantics, else a rename to a
-// unique name beside it.
+// unique name beside it: the process id and the performance counter, which counts in
+// units far shorter than a run (process ids come back soon, under Wine at once, and the
+// tick count of Windows moves in steps of up to 16 ms).
 bool free_name(HANDLE handle, const std::wstring& name) {
   FILE_DISPOSITION_INFO_EX posix_delete{FILE_DISPOSITION_FLAG_DELETE |
                                         FILE_DISPOSITION_FLAG_POSIX_SEMANTICS};
@@ -222,9 +224,11 @@ bool free_name(HANDLE handle, const std::wstring& name) {
                                    sizeof posix_delete)) {
     return true;
   }
+  LARGE_INTEGER counter;
+  ::QueryPerformanceCounter(&counter);
   wchar_t unique[64];
   std::swprintf(unique, sizeof unique / sizeof unique[0], L".%lu.%llu", ::GetCurrentProcessId(),
-                static_cast<unsigned long long>(::GetTickCount64()));
+                static_cast<unsigned long long>(counter.QuadPart));
   const std::wstring new_name = name + unique;
   std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + (new_name.size() + 1) * sizeof(wchar_t));
   auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
