@@ -1,5 +1,7 @@
 #include "fullwidth/space_pass.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,9 @@ void correct_spaces(const text::CodePage& code_page, platform::ByteReader& in, p
   bool pending = false;
   // The full-width space: 81 40, or U+3000 under UTF-8.
   const std::string full_width_space = text::own_text(code_page, "\x81\x40");
+  // Under UTF-8 no byte lies inside a character but by its value: a run of bytes up to
+  // the next space is copied whole.
+  const bool runs = code_page.unicode;
   std::string corrected;
   for (std::string_view chunk; !out.failed() && !(chunk = in.peek_chunk()).empty();
        in.skip(chunk.size())) {
@@ -35,6 +40,14 @@ void correct_spaces(const text::CodePage& code_page, platform::ByteReader& in, p
     const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
     const auto* const end = p + chunk.size();
     while (p < end) {
+      if (runs && !pending) {
+        const auto* space =
+            static_cast<const unsigned char*>(std::memchr(p, ' ', static_cast<std::size_t>(end - p)));
+        const unsigned char* const stop = space != nullptr ? space : end;
+        o = std::copy(p, stop, o);
+        p = stop;
+        if (p == end) break;
+      }
       const unsigned char b = *p;
       if (b == ' ' && !inside) {
         if (pending) o = std::copy(full_width_space.begin(), full_width_space.end(), o);
