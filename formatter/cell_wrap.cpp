@@ -5,6 +5,7 @@
 
 #include "text/cells.h"
 #include "text/sjis_scanner.h"
+#include "text/unicode_width.h"
 
 namespace kavrile7 {
 
@@ -20,7 +21,18 @@ void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_
   for (std::size_t i = 0; i < text.size();) {
     std::size_t bytes = 1;
     std::size_t c_cells = 1;  // an ASCII byte, the most common by far
-    if (static_cast<unsigned char>(text[i]) >= 0x80) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0xE1 && b <= 0xEC && text.size() - i >= 3 &&
+        (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
+        (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80) {
+      // A three-byte character of U+1000..U+CFFF (kana, CJK, Hangul), whose every
+      // well-formed sequence is one: decoded here without the general checks.
+      const char32_t c = (char32_t{b & 0x0Fu} << 12) |
+                         (char32_t{static_cast<unsigned char>(text[i + 1]) & 0x3Fu} << 6) |
+                         (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+      bytes = 3;
+      c_cells = static_cast<std::size_t>(text::code_point_cells(c, code_page.narrow_ambiguous));
+    } else if (b >= 0x80) {
       const text::CharacterSize c = text::first_character(code_page, text.substr(i));
       bytes = c.bytes;
       c_cells = static_cast<std::size_t>(c.cells);

@@ -1,17 +1,31 @@
 #ifndef KAV_TEXT_UNICODE_WIDTH_H_
 #define KAV_TEXT_UNICODE_WIDTH_H_
 
+#include <cstdint>
+
 namespace text {
+namespace width_table {
+#include "text/unicode_width_table.inc"
+}  // namespace width_table
 
 // The display cells of code point c (at most U+10FFFF), from the Unicode Character
 // Database (see gen_width_table.cpp): 0 for combining and enclosing marks, format
 // characters (but U+00AD) and the Hangul jamo U+1160..U+11FF; 2 for East Asian Width W
 // and F, and for A (ambiguous) unless narrow_ambiguous; 1 for everything else, control
-// characters included.
-int code_point_cells(char32_t c, bool narrow_ambiguous);
+// characters included. Inline: the wrap of every cell asks it for each character.
+inline int code_point_cells(char32_t c, bool narrow_ambiguous) {
+  if (c < 0x7F) return 1;  // ASCII, the most common by far
+  if (c > 0x10FFFF) return 1;
+  const std::uint8_t row = width_table::kWidthBlocks[c >> 8];
+  const unsigned index = c & 0xFF;
+  // Two bits per code point: 0 one cell, 1 none, 2 two cells, 3 ambiguous.
+  const unsigned cls = (width_table::kWidthRows[row][index >> 2] >> (2 * (index & 3))) & 3u;
+  constexpr int kCells[4] = {1, 0, 2, 2};
+  return cls == 3 && narrow_ambiguous ? 1 : kCells[cls];
+}
 
 // The version of the Unicode Character Database that the widths come from, "15.0.0".
-const char* unicode_version();
+inline const char* unicode_version() { return width_table::kUnicodeVersion; }
 
 }  // namespace text
 
