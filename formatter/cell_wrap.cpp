@@ -18,10 +18,26 @@ void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_
   // The bytes from copied on are not in out yet: they go in whole runs, not one
   // character at a time.
   std::size_t copied = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t bytes = 1;
-    std::size_t c_cells = 1;  // an ASCII byte, the most common by far
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size;) {
     const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      // A run of ASCII bytes, one cell each, as far as the sub-line has room.
+      if (cells == w) {
+        out.append(text.substr(copied, i - copied));
+        copied = i;
+        ends.push_back(out.size());
+        cells = 0;
+      }
+      const std::size_t stop = std::min(size, i + (w - cells));
+      std::size_t j = i + 1;
+      while (j < stop && static_cast<unsigned char>(text[j]) < 0x80) ++j;
+      cells += j - i;
+      i = j;
+      continue;
+    }
+    std::size_t bytes = 1;
+    std::size_t c_cells = 1;
     if (b >= 0xE1 && b <= 0xEC && text.size() - i >= 3 &&
         (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
         (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80) {

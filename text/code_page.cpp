@@ -52,6 +52,7 @@ constexpr CodePage make_code_page(int number, const DoubleByteSets& d, bool has_
   cp.leads_are_trails = true;
   for (int b = 0; b < 256; ++b) {
     if ((cp.sets[b] & kLead) && !(cp.sets[b] & kTrail)) cp.leads_are_trails = false;
+    if (cp.sets[b] & (kLead | kTrail)) cp.double_byte = true;
   }
   for (int marking = 0; marking < 2; ++marking) {
     for (int state = 0; state < kScannerStates; ++state) {

@@ -32,6 +32,9 @@ struct CodePage {
   // byte flips whether a character is open, and a trail byte that is no lead byte closes
   // any, so that state is known from the bytes after the last such trail byte alone.
   bool leads_are_trails = false;
+  // Whether any byte is a lead or trail byte. Without them a character is never open, and
+  // no pass needs to look for one (1252, UTF-8).
+  bool double_byte = false;
   // next_state[control_marking][state][byte]: the scanner's transition tables.
   std::array<std::array<std::array<std::uint8_t, 256>, kScannerStates>, 2> next_state{};
   // UTF-8 (65001): characters are UTF-8 sequences of one to four bytes, and a character

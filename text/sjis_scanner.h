@@ -60,8 +60,11 @@ inline bool inside_after(const CodePage& code_page, bool inside, unsigned char b
 // Whether a double-byte character is open after text, given whether one was open before
 // it: the same as inside_after() applied to each byte in turn. Where the code page's lead
 // bytes are all trail bytes, it reads back from the end only as far as the last trail
-// byte that is no lead byte, counting the lead bytes after it.
+// byte that is no lead byte, counting the lead bytes after it; where it has neither, it
+// reads nothing.
 inline bool inside_after_text(const CodePage& code_page, bool inside, std::string_view text) {
+  // No byte opens or closes a character: the state stays as it was.
+  if (!code_page.double_byte) return inside;
   if (!code_page.leads_are_trails) {
     for (const char c : text) {
       inside = inside_after(code_page, inside, static_cast<unsigned char>(c));
