@@ -16,6 +16,7 @@
 
 #include "e2e/process.h"
 #include "text/cp932_unicode.h"
+#include "text/test_bytes.h"
 #include "text/unicode_width.h"
 
 namespace {
@@ -42,19 +43,10 @@ std::string convert(const std::string& bytes, const char* to, const char* from) 
 }
 std::string utf8_of(const std::string& cp932) { return convert(cp932, "UTF-8", "CP932"); }
 
-// Deterministic random numbers.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::size_t below(std::size_t n) {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::size_t>(state_ >> 33) % n;
-  }
-  bool one_in(std::size_t n) { return below(n) == 0; }
+using Random = text::TestBytes;
 
- private:
-  std::uint64_t state_;
-};
+// True once in n draws.
+bool one_in(Random& r, std::size_t n) { return r.below(n) == 0; }
 
 // The code page 932 characters of the inputs: every one whose Unicode form has as many
 // cells (wide setting) as it has bytes, but the controls, which are added by hand.
@@ -110,8 +102,8 @@ std::string random_text(Random& r, const CharacterPool& pool, std::size_t n,
 std::string random_name(Random& r, const CharacterPool& pool, std::size_t n) {
   std::string s;
   for (std::size_t i = 0; i < n; ++i) {
-    std::string c = r.one_in(2) ? pool.wide[r.below(pool.wide.size())]
-                                : pool.single[r.below(pool.single.size())];
+    std::string c = one_in(r, 2) ? pool.wide[r.below(pool.wide.size())]
+                                 : pool.single[r.below(pool.single.size())];
     if (c == " ") c = "_";
     s += c;
   }
@@ -124,7 +116,7 @@ struct Case {
 };
 
 Case random_case(Random& r, const CharacterPool& pool, bool with_date) {
-  with_date = with_date && r.one_in(4);
+  with_date = with_date && one_in(r, 4);
   // Delimiter codes that are one character in both code pages; ｱ is one byte in 932.
   const char* const codes[] = {"t", "s", "c", "q", ";", "|", "\xB1", "x"};
   const std::string code = codes[r.below(8)];
@@ -134,32 +126,28 @@ Case random_case(Random& r, const CharacterPool& pool, bool with_date) {
                                                                : code;
   const char* const dates[] = {"N", "R", "D", "T", "?"};
   Case c;
-  c.heading = (r.one_in(4) ? "  " : "") + random_name(r, pool, 1 + r.below(12)) + "\t" +
+  c.heading = (one_in(r, 4) ? "  " : "") + random_name(r, pool, 1 + r.below(12)) + "\t" +
               std::to_string(1 + r.below(14)) + "\t" + code + "\t" +
-              (with_date ? dates[r.below(5)] : "N") + "\t" + (r.one_in(2) ? "B" : "R");
-  if (r.one_in(5)) c.heading += "\t" + std::to_string(r.below(12));
-  c.heading += r.one_in(2) ? "\r\n" : "\n";
+              (with_date ? dates[r.below(5)] : "N") + "\t" + (one_in(r, 2) ? "B" : "R");
+  if (one_in(r, 5)) c.heading += "\t" + std::to_string(r.below(12));
+  c.heading += one_in(r, 2) ? "\r\n" : "\n";
   const std::size_t items = 1 + r.below(5);
-  std::vector<int> order;
-  for (std::size_t k = 0; k < items; ++k) order.push_back(static_cast<int>(k) + 1);
-  for (std::size_t k = items; k > 1; --k) std::swap(order[k - 1], order[r.below(k)]);
   int next = 1;
   for (std::size_t k = 0; k < items; ++k) {
-    const bool shown = !r.one_in(5);
+    const bool shown = !one_in(r, 5);
     // Names short enough that their line stays a line (pieces are counted in bytes).
     c.format += random_name(r, pool, 1 + r.below(10)) + "\t" + (shown ? "C" : "E") + "\t" +
                 std::to_string(1 + r.below(16)) + "\t" +
-                (shown ? std::to_string(r.one_in(25) ? 7 : next++) : "X") + "\n";
+                (shown ? std::to_string(one_in(r, 25) ? 7 : next++) : "X") + "\n";
   }
-  (void)order;
   const std::size_t lines = r.below(12);
   for (std::size_t l = 0; l < lines; ++l) {
     const std::size_t fields = 1 + r.below(items + 2);
     for (std::size_t f = 0; f < fields; ++f) {
       if (f > 0) c.data += delimiter;
-      c.data += random_text(r, pool, r.below(r.one_in(3) ? 50 : 8), r.one_in(3) ? delimiter : "");
+      c.data += random_text(r, pool, r.below(one_in(r, 3) ? 50 : 8), one_in(r, 3) ? delimiter : "");
     }
-    c.data += r.one_in(3) ? "\r\n" : "\n";
+    c.data += one_in(r, 3) ? "\r\n" : "\n";
   }
   return c;
 }
@@ -218,7 +206,6 @@ TEST(Utf8DifferentialTest, RandomRunsGiveTheUtf8FormOfTheirCodePage932Output) {
       dir932.write(name, bytes);
       dir8.write(name, utf8_of(bytes));
     }
-    std::string listing932;
     for (const char* mode : {"P", "N", "V"}) {
       const Pair p =
           run_both(KAVRILE7_PATH, {"h.txt", "f.txt", "d.txt", mode}, dir932, dir8, clock);
