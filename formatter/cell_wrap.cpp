@@ -9,61 +9,74 @@
 
 namespace kavrile7 {
 
+namespace {
+
+// A three-byte character led by E1..EC, EE or EF (kana, CJK, Hangul, full-width forms):
+// every such lead with two continuation bytes is well formed, so it needs none of the
+// general checks, and one lookup without a branch gives its cells.
+bool is_plain_three_byte(const unsigned char* p) {
+  const unsigned lead = p[0] - 0xE1u;  // E1..EF as 0..14, every other byte above
+  // A byte is a continuation byte (80..BF) when its xor with 80 is below 40.
+  return lead <= 0x0E && lead != 0xED - 0xE1 && ((p[1] ^ 0x80u) | (p[2] ^ 0x80u)) < 0x40;
+}
+
+}  // namespace
+
 void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_page,
                    std::string& out, std::vector<std::size_t>& ends, std::size_t& last_cells) {
   const auto w = static_cast<std::size_t>(width);
   out.clear();
   ends.clear();
-  std::size_t cells = 0;  // of the open sub-line
+  const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
   // The bytes from copied on are not in out yet: they go in whole runs, not one
   // character at a time.
   std::size_t copied = 0;
-  const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size;) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
+  // Ends the open sub-line before byte i, its cells from `cells` on to the width taken
+  // by half-width spaces.
+  const auto close_sub_line = [&](std::size_t i, std::size_t cells) {
+    out.append(text.substr(copied, i - copied));
+    copied = i;
+    out.append(w - cells, ' ');
+    ends.push_back(out.size());
+  };
+  // The cells of the open sub-line once a character of c cells at i is placed after
+  // `cells`: one with cells that does not fit closes the sub-line and opens the next; a
+  // zero-width one always stays with the character before it.
+  const auto place = [&](std::size_t i, std::size_t cells, std::size_t c) {
+    if (c > 0 && cells + c > w) {
+      close_sub_line(i, cells);
+      return c;
+    }
+    return cells + c;
+  };
+  const bool narrow = code_page.narrow_ambiguous;
+  std::size_t cells = 0;  // of the open sub-line
+  std::size_t i = 0;
+  while (i < size) {
+    if (data[i] < 0x80) {
       // A run of ASCII bytes, one cell each, as far as the sub-line has room.
       if (cells == w) {
-        out.append(text.substr(copied, i - copied));
-        copied = i;
-        ends.push_back(out.size());
+        close_sub_line(i, cells);
         cells = 0;
       }
       const std::size_t stop = std::min(size, i + (w - cells));
       std::size_t j = i + 1;
-      while (j < stop && static_cast<unsigned char>(text[j]) < 0x80) ++j;
+      while (j < stop && data[j] < 0x80) ++j;
       cells += j - i;
       i = j;
-      continue;
-    }
-    std::size_t bytes = 1;
-    std::size_t c_cells = 1;
-    if (b >= 0xE1 && b <= 0xEC && text.size() - i >= 3 &&
-        (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
-        (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80) {
-      // A three-byte character of U+1000..U+CFFF (kana, CJK, Hangul), whose every
-      // well-formed sequence is one: decoded here without the general checks.
-      const char32_t c = (char32_t{b & 0x0Fu} << 12) |
-                         (char32_t{static_cast<unsigned char>(text[i + 1]) & 0x3Fu} << 6) |
-                         (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
-      bytes = 3;
-      c_cells = static_cast<std::size_t>(text::code_point_cells(c, code_page.narrow_ambiguous));
-    } else if (b >= 0x80) {
+    } else if (size - i >= 3 && is_plain_three_byte(data + i)) {
+      // A run of them, the common case of Japanese, Chinese and Korean text.
+      do {
+        const int c = text::three_byte_cells(data[i], data[i + 1], data[i + 2], narrow);
+        cells = place(i, cells, static_cast<std::size_t>(c));
+        i += 3;
+      } while (size - i >= 3 && is_plain_three_byte(data + i));
+    } else {
       const text::CharacterSize c = text::first_character(code_page, text.substr(i));
-      bytes = c.bytes;
-      c_cells = static_cast<std::size_t>(c.cells);
+      cells = place(i, cells, static_cast<std::size_t>(c.cells));
+      i += c.bytes;
     }
-    // A character with cells that does not fit closes the sub-line, padded to its width;
-    // a zero-width one always stays with the character before it.
-    if (c_cells > 0 && cells + c_cells > w) {
-      out.append(text.substr(copied, i - copied));
-      copied = i;
-      out.append(w - cells, ' ');
-      ends.push_back(out.size());
-      cells = 0;
-    }
-    cells += c_cells;
-    i += bytes;
   }
   out.append(text.substr(copied));
   last_cells = cells;

@@ -20,8 +20,33 @@ inline int code_point_cells(char32_t c, bool narrow_ambiguous) {
   const unsigned index = c & 0xFF;
   // Two bits per code point: 0 one cell, 1 none, 2 two cells, 3 ambiguous.
   const unsigned cls = (width_table::kWidthRows[row][index >> 2] >> (2 * (index & 3))) & 3u;
-  constexpr int kCells[4] = {1, 0, 2, 2};
-  return cls == 3 && narrow_ambiguous ? 1 : kCells[cls];
+  static constexpr std::uint8_t kCells[2][4] = {{1, 0, 2, 2}, {1, 0, 2, 1}};
+  return kCells[narrow_ambiguous ? 1 : 0][cls];
+}
+
+// The classes of U+0000..U+FFFF, four code points to a byte as in the table above,
+// without its blocks: made at compile time, so that the wrap's characters of three
+// bytes (kana, CJK, Hangul, full-width forms) take one lookup and no branch.
+struct BmpClasses {
+  std::uint8_t bits[0x10000 / 4];
+};
+inline constexpr BmpClasses kBmpClasses = [] {
+  BmpClasses t{};
+  for (unsigned block = 0; block < 0x100; ++block) {
+    const auto& row = width_table::kWidthRows[width_table::kWidthBlocks[block]];
+    for (unsigned k = 0; k < 64; ++k) t.bits[block * 64 + k] = row[k];
+  }
+  return t;
+}();
+
+// The display cells of the well-formed three-byte UTF-8 sequence b0 b1 b2 (see
+// code_point_cells).
+inline int three_byte_cells(unsigned char b0, unsigned char b1, unsigned char b2,
+                            bool narrow_ambiguous) {
+  const unsigned c = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+  const unsigned cls = (kBmpClasses.bits[c >> 2] >> (2 * (c & 3))) & 3u;
+  static constexpr std::uint8_t kCells[2][4] = {{1, 0, 2, 2}, {1, 0, 2, 1}};
+  return kCells[narrow_ambiguous ? 1 : 0][cls];
 }
 
 // The version of the Unicode Character Database that the widths come from, "15.0.0".
