@@ -11,10 +11,10 @@
 #include "formatter/heading_file.h"
 #include "formatter/listing.h"
 #include "formatter/messages.h"
-#include "text/cells.h"
-#include "text/code_page.h"
 #include "platform/outcome.h"
 #include "platform/text_stream.h"
+#include "text/cells.h"
+#include "text/code_page.h"
 
 namespace kavrile7 {
 namespace {
@@ -123,20 +123,23 @@ std::string date_text_now(std::optional<unsigned char> date_kind) {
 // Hands the output to standard output. A run that would have succeeded has failed when
 // its output did not get out; any other status stands as the first problem of the run.
 int finish(platform::ByteWriter& out, platform::ExitStatus status) {
-  if (!out.flush() && status == platform::ExitStatus::Success) status = platform::ExitStatus::Failure;
+  if (!out.flush() && status == platform::ExitStatus::Success)
+    status = platform::ExitStatus::Failure;
   return static_cast<int>(status);
 }
 
-int fail(platform::ByteWriter& out, const platform::Failure& failure, const text::CodePage& code_page) {
+int fail(platform::ByteWriter& out, const platform::Failure& failure,
+         const text::CodePage& code_page) {
   platform::write_failure(out, failure, code_page);
   return finish(out, failure.status);
 }
 
 // The files the run reads or writes, which its work file must never be: the three input
 // files and standard output, as far as they are regular files.
-std::vector<platform::FileIdentity> own_files(const Arguments& args, const platform::InputFile& data_file,
-                                          const platform::ByteSink& standard_output,
-                                          const text::CodePage& code_page) {
+std::vector<platform::FileIdentity> own_files(const Arguments& args,
+                                              const platform::InputFile& data_file,
+                                              const platform::ByteSink& standard_output,
+                                              const text::CodePage& code_page) {
   std::vector<platform::FileIdentity> files;
   for (const auto& file :
        {platform::regular_file_at(args.heading_path, code_page),
@@ -147,9 +150,9 @@ std::vector<platform::FileIdentity> own_files(const Arguments& args, const platf
   return files;
 }
 
-int run_phases(int argc, const char* const* argv, platform::ByteSink& standard_output) {
+int run_phases(int argc, const char* const* argv, const text::CodePage& code_page,
+               platform::ByteSink& standard_output) {
   platform::ByteWriter out(standard_output, platform::FileMode::Text);
-  const text::CodePage& code_page = text::code_page_from_environment();
   if (argc < 5) {
     out.write(text::own_text(code_page, kUsageText));
     return finish(out, platform::ExitStatus::Usage);
@@ -188,10 +191,11 @@ int run_phases(int argc, const char* const* argv, platform::ByteSink& standard_o
 
 std::string_view usage_text() { return kUsageText; }
 
-int run(int argc, const char* const* argv, platform::ByteSink& standard_output) {
+int run(int argc, const char* const* argv, const text::CodePage& code_page,
+        platform::ByteSink& standard_output) {
   platform::prepare_standard_streams();
   try {
-    return run_phases(argc, argv, standard_output);
+    return run_phases(argc, argv, code_page, standard_output);
   } catch (const std::bad_alloc&) {
     // Memory ran out (a line too long for what is left): the run fails like any other,
     // with nothing printed; its work file goes with the process.

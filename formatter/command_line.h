@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/byte_io.h"
+#include "text/code_page.h"
 
 namespace kavrile7 {
 
@@ -19,8 +20,10 @@ std::string_view usage_text();
 // produces the listing. Everything, messages included, goes to standard_output as text
 // (every LF as CR LF). Returns the exit status: 0 after a complete listing; 1 when a phase
 // failed, memory ran out, or standard_output could not take all the bytes of a listing;
-// 255 for the usage text, also when it could not be written.
-int run(int argc, const char* const* argv, platform::ByteSink& standard_output);
+// 255 for the usage text, also when it could not be written. Every text is in code_page,
+// the one that main chose for the arguments and the terminal.
+int run(int argc, const char* const* argv, const text::CodePage& code_page,
+        platform::ByteSink& standard_output);
 
 }  // namespace kavrile7
 

@@ -64,7 +64,7 @@ TEST(CommandLineTest, FewerThanFourArgumentsPrintTheUsage) {
   for (const int argc : {1, 2, 4}) {
     SCOPED_TRACE(argc);
     platform::StringSink out;
-    EXPECT_EQ(run(argc, args.data(), out), 255);
+    EXPECT_EQ(run(argc, args.data(), text::code_page_by_number(932), out), 255);
     EXPECT_EQ(out.bytes(), with_crlf(usage_text()));
   }
 }
@@ -73,14 +73,14 @@ TEST(CommandLineTest, UsageTextThatCannotBeWrittenKeepsItsStatus) {
   const char* const args[] = {"Kavrile7"};
   platform::StringSink out;
   out.set_fail(true);
-  EXPECT_EQ(run(1, args, out), 255);
+  EXPECT_EQ(run(1, args, text::code_page_by_number(932), out), 255);
 }
 
 TEST(CommandLineTest, MissingDataFileIsReportedFirst) {
   // Every file is missing; only the data file, argument 3, is named.
   const char* const args[] = {"Kavrile7", "no such heading", "no such format", "no such data", "P"};
   platform::StringSink out;
-  EXPECT_EQ(run(5, args, out), 1);
+  EXPECT_EQ(run(5, args, text::code_page_by_number(932), out), 1);
   EXPECT_EQ(out.bytes(), with_crlf("no such data" + std::string(kNotFoundSuffix)));
 }
 

@@ -24,9 +24,9 @@ platform::Failure not_found(std::string_view path) {
 
 // The phases of a run in order; the first failure ends it.
 std::optional<platform::Failure> convert_file(int argc, const char* const* argv,
-                                          const text::CodePage& code_page,
-                                          const platform::ByteSink& standard_output,
-                                          platform::ByteWriter& out) {
+                                              const text::CodePage& code_page,
+                                              const platform::ByteSink& standard_output,
+                                              platform::ByteWriter& out) {
   const platform::Outcome<ConverterSettings> settings = parse_command_line(argc, argv);
   if (!settings.ok()) return settings.failure();
   platform::InputFile file;
@@ -43,9 +43,9 @@ std::optional<platform::Failure> convert_file(int argc, const char* const* argv,
   return convert_text(settings.value(), code_page, source, out);
 }
 
-platform::ExitStatus run_phases(int argc, const char* const* argv, platform::ByteSink& standard_output) {
+platform::ExitStatus run_phases(int argc, const char* const* argv, const text::CodePage& code_page,
+                                platform::ByteSink& standard_output) {
   platform::ByteWriter out(standard_output, platform::FileMode::Text);
-  const text::CodePage& code_page = text::code_page_from_environment();
   const std::optional<platform::Failure> failure =
       convert_file(argc, argv, code_page, standard_output, out);
   if (failure) {
@@ -60,8 +60,9 @@ platform::ExitStatus run_phases(int argc, const char* const* argv, platform::Byt
 }  // namespace
 
 std::optional<platform::Failure> convert_text(const ConverterSettings& settings,
-                                          const text::CodePage& code_page, platform::ByteSource& source,
-                                          platform::ByteWriter& out) {
+                                              const text::CodePage& code_page,
+                                              platform::ByteSource& source,
+                                              platform::ByteWriter& out) {
   platform::ByteReader in(source, platform::FileMode::Text);
   // A path that opens but cannot be read counts as one that cannot be opened; nothing has
   // been written yet.
@@ -82,10 +83,11 @@ std::optional<platform::Failure> convert_text(const ConverterSettings& settings,
   return std::nullopt;
 }
 
-int run(int argc, const char* const* argv, platform::ByteSink& standard_output) {
+int run(int argc, const char* const* argv, const text::CodePage& code_page,
+        platform::ByteSink& standard_output) {
   platform::prepare_standard_streams();
   try {
-    return static_cast<int>(run_phases(argc, argv, standard_output));
+    return static_cast<int>(run_phases(argc, argv, code_page, standard_output));
   } catch (const std::bad_alloc&) {
     // Memory ran out: the run fails like any other, with nothing printed.
     return static_cast<int>(platform::ExitStatus::Failure);

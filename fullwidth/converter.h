@@ -5,9 +5,9 @@
 
 #include "fullwidth/command_line.h"
 #include "platform/byte_io.h"
-#include "text/code_page.h"
 #include "platform/outcome.h"
 #include "platform/text_stream.h"
+#include "text/code_page.h"
 
 namespace fullwidth {
 
@@ -17,8 +17,9 @@ namespace fullwidth {
 // status 1 and no message when a read error cuts the text short; what was converted up
 // to then stays in out. Does not flush out.
 std::optional<platform::Failure> convert_text(const ConverterSettings& settings,
-                                          const text::CodePage& code_page, platform::ByteSource& source,
-                                          platform::ByteWriter& out);
+                                              const text::CodePage& code_page,
+                                              platform::ByteSource& source,
+                                              platform::ByteWriter& out);
 
 // The whole run of the converter on the arguments of main, after
 // platform::prepare_standard_streams(): parse the command line, open the text file, convert
@@ -26,9 +27,10 @@ std::optional<platform::Failure> convert_text(const ConverterSettings& settings,
 // message there when the run fails, and returns the exit status: 255 for too few
 // arguments (also when the usage text cannot be written); 1 when the text file cannot be
 // opened or read, is standard_output itself (nothing is written then), memory runs out,
-// or the output of an otherwise good run cannot be written; else 0. The code page is read
-// from the environment once.
-int run(int argc, const char* const* argv, platform::ByteSink& standard_output);
+// or the output of an otherwise good run cannot be written; else 0. Every text is in
+// code_page, the one that main chose for the arguments and the terminal.
+int run(int argc, const char* const* argv, const text::CodePage& code_page,
+        platform::ByteSink& standard_output);
 
 }  // namespace fullwidth
 

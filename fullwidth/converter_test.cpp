@@ -92,7 +92,8 @@ TEST(ConvertTextTest, EmptyTextGivesNoOutput) {
 
 platform::ExitStatus run_with(std::vector<const char*> args, platform::StringSink& sink) {
   args.insert(args.begin(), "Kavzuno7");
-  return static_cast<platform::ExitStatus>(run(static_cast<int>(args.size()), args.data(), sink));
+  return static_cast<platform::ExitStatus>(
+      run(static_cast<int>(args.size()), args.data(), cp932(), sink));
 }
 
 TEST(ConverterRunTest, UsageTextAndStatus255ForTooFewArguments) {

@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
   const text::CodePage& code_page = text::code_page_from_environment();
   const platform::ProgramArguments args(argc, argv, code_page);
   const auto out = platform::open_standard_output(code_page);
-  return fullwidth::run(args.count(), args.values(), *out);
+  return fullwidth::run(args.count(), args.values(), code_page, *out);
 }
