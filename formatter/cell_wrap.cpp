@@ -23,41 +23,30 @@ bool is_plain_three_byte(const unsigned char* p) {
 }  // namespace
 
 void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_page,
-                   std::string& out, std::vector<std::size_t>& ends, std::size_t& last_cells) {
+                   std::vector<SubLine>& sub_lines) {
   const auto w = static_cast<std::size_t>(width);
-  out.clear();
-  ends.clear();
+  sub_lines.clear();
   const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  // The bytes from copied on are not in out yet: they go in whole runs, not one
-  // character at a time.
-  std::size_t copied = 0;
-  // Ends the open sub-line before byte i, its cells from `cells` on to the width taken
-  // by half-width spaces.
-  const auto close_sub_line = [&](std::size_t i, std::size_t cells) {
-    out.append(text.substr(copied, i - copied));
-    copied = i;
-    out.append(w - cells, ' ');
-    ends.push_back(out.size());
-  };
   // The cells of the open sub-line once a character of c cells at i is placed after
-  // `cells`: one with cells that does not fit closes the sub-line and opens the next; a
-  // zero-width one always stays with the character before it.
+  // `cells`: one that does not fit closes the sub-line before it and opens the next. The
+  // open sub-line never has more than w cells, so a zero-width character always fits: it
+  // stays with the character before it.
   const auto place = [&](std::size_t i, std::size_t cells, std::size_t c) {
-    if (c > 0 && cells + c > w) {
-      close_sub_line(i, cells);
+    if (cells + c > w) {
+      sub_lines.push_back({i, cells});
       return c;
     }
     return cells + c;
   };
-  const bool narrow = code_page.narrow_ambiguous;
+  const auto& cells_of_bmp = text::kBmpCells.bits[code_page.narrow_ambiguous ? 1 : 0];
   std::size_t cells = 0;  // of the open sub-line
   std::size_t i = 0;
   while (i < size) {
     if (data[i] < 0x80) {
       // A run of ASCII bytes, one cell each, as far as the sub-line has room.
       if (cells == w) {
-        close_sub_line(i, cells);
+        sub_lines.push_back({i, cells});
         cells = 0;
       }
       const std::size_t stop = std::min(size, i + (w - cells));
@@ -68,7 +57,7 @@ void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_
     } else if (size - i >= 3 && is_plain_three_byte(data + i)) {
       // A run of them, the common case of Japanese, Chinese and Korean text.
       do {
-        const int c = text::three_byte_cells(data[i], data[i + 1], data[i + 2], narrow);
+        const int c = text::three_byte_cells(cells_of_bmp, data[i], data[i + 1], data[i + 2]);
         cells = place(i, cells, static_cast<std::size_t>(c));
         i += 3;
       } while (size - i >= 3 && is_plain_three_byte(data + i));
@@ -78,8 +67,7 @@ void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_
       i += c.bytes;
     }
   }
-  out.append(text.substr(copied));
-  last_cells = cells;
+  if (size > 0) sub_lines.push_back({size, cells});
 }
 
 void protect_wrap_points(std::string_view text, int width, const text::CodePage& code_page,

@@ -21,15 +21,22 @@ namespace kavrile7 {
 void protect_wrap_points(std::string_view text, int width, const text::CodePage& code_page,
                          bool& inside, std::string& out);
 
-// The wrap of a column text under UTF-8, by display cells: text's characters go into out
-// in sub-lines of width cells. A character that does not fit into what is left of a
-// sub-line starts the next one, the rest of the sub-line taking half-width spaces; a
-// zero-width character stays with the character before it, and a byte that begins no
-// character is one of one cell. ends gets where each sub-line but the last ends in out
-// (each one width cells wide), last_cells the cells of the last. out, ends and
-// last_cells are replaced. Precondition: width >= 2.
+// One sub-line of a column text wrapped by cells: its bytes end at end in the text (it
+// begins where the one before it ends), and it takes cells of the column's width; the
+// rest of the width is half-width spaces.
+struct SubLine {
+  std::size_t end;
+  std::size_t cells;
+};
+
+// The wrap of a column text under UTF-8, by display cells: sub_lines gets the sub-lines of
+// width cells that text's characters go into, none for an empty text. A character that
+// does not fit into what is left of a sub-line starts the next one, the rest of the
+// sub-line taking half-width spaces; a zero-width character stays with the character
+// before it, and a byte that begins no character is one of one cell. The text is not
+// copied: the sub-lines are ranges of it. Precondition: width >= 2.
 void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_page,
-                   std::string& out, std::vector<std::size_t>& ends, std::size_t& last_cells);
+                   std::vector<SubLine>& sub_lines);
 
 }  // namespace kavrile7
 

@@ -38,12 +38,13 @@ std::size_t find_terminator(std::string_view record, std::size_t pos) {
 
 // One column text of a record, cut into sub-lines of its column's width.
 struct Cell {
+  // Under a byte-per-cell code page the text with the spaces that protect its wrap
+  // points, every sub-line but the last width bytes. Under UTF-8 the text unescaped, when
+  // it held an escaped byte.
   std::string bytes;
-  // Under UTF-8: where each sub-line but the last ends in bytes (every one of them width
-  // cells wide), and the cells of the last. Unused under a byte-per-cell code page, where
-  // every sub-line but the last is width bytes.
-  std::vector<std::size_t> ends;
-  std::size_t last_cells = 0;
+  // Under UTF-8: the text, in the record or in bytes, and its sub-lines.
+  std::string_view text;
+  std::vector<SubLine> sub_lines;
 };
 
 class PagePrinter {
@@ -115,21 +116,24 @@ void PagePrinter::print_record(std::string_view record) {
       text = record.substr(pos, stop - pos);
       pos = stop + 1;
       if (escapes && text.find(kEscapedVerticalTab) != std::string_view::npos) {
-        unescaped_.assign(text);
-        for (char& ch : unescaped_) {
+        // Under UTF-8 the rows are printed from the text itself, which therefore goes into
+        // the cell's own buffer.
+        std::string& unescaped = s_.code_page.unicode ? cells_[c].bytes : unescaped_;
+        unescaped.assign(text);
+        for (char& ch : unescaped) {
           if (ch == kEscapedVerticalTab) ch = kFieldTerminator;
         }
-        text = unescaped_;
+        text = unescaped;
       }
     }
     const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
     Cell& cell = cells_[c];
-    cell.bytes.clear();
     if (s_.code_page.unicode) {
-      wrap_by_cells(text, static_cast<int>(width), s_.code_page, cell.bytes, cell.ends,
-                    cell.last_cells);
-      if (!cell.bytes.empty()) height = std::max(height, cell.ends.size() + 1);
+      cell.text = text;
+      wrap_by_cells(text, static_cast<int>(width), s_.code_page, cell.sub_lines);
+      height = std::max(height, cell.sub_lines.size());
     } else {
+      cell.bytes.clear();
       protect_wrap_points(text, static_cast<int>(width), s_.code_page, inside_, cell.bytes);
       height = std::max(height, (cell.bytes.size() + width - 1) / width);
     }
@@ -183,13 +187,13 @@ void PagePrinter::print_row_by_cells(std::size_t sub) {
   for (int c = 0; c < columns; ++c) {
     const Cell& cell = cells_[c];
     const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
-    std::size_t from = cell.bytes.size();
-    std::size_t to = from;
+    std::size_t from = 0;
+    std::size_t to = 0;
     std::size_t cells = 0;
-    if (sub <= cell.ends.size() && !cell.bytes.empty()) {
-      from = sub == 0 ? 0 : cell.ends[sub - 1];
-      to = sub < cell.ends.size() ? cell.ends[sub] : cell.bytes.size();
-      cells = sub < cell.ends.size() ? width : cell.last_cells;
+    if (sub < cell.sub_lines.size()) {
+      from = sub == 0 ? 0 : cell.sub_lines[sub - 1].end;
+      to = cell.sub_lines[sub].end;
+      cells = cell.sub_lines[sub].cells;
     }
     slices_[c] = {from, to, width - cells};
     size += bar_.size() + (to - from) + (width - cells);
@@ -200,7 +204,7 @@ void PagePrinter::print_row_by_cells(std::size_t sub) {
   for (int c = 0; c < columns; ++c) {
     const Slice& slice = slices_[c];
     o = std::copy(bar_.begin(), bar_.end(), o);
-    o = std::copy(cells_[c].bytes.data() + slice.from, cells_[c].bytes.data() + slice.to, o);
+    o = std::copy(cells_[c].text.data() + slice.from, cells_[c].text.data() + slice.to, o);
     o = std::fill_n(o, slice.padding, ' ');
   }
   o = std::copy(bar_.begin(), bar_.end(), o);

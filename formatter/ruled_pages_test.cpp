@@ -50,22 +50,24 @@ struct Page {
 };
 
 std::string render_through(const Page& p, bool mode_p, const std::string& work,
-                           std::int64_t count, std::size_t out_buffer) {
+                           std::int64_t count, std::size_t out_buffer,
+                           const text::CodePage& code_page) {
   platform::StringSource source(work);
   platform::ByteReader reader(source, platform::FileMode::Binary, 5);
   platform::StringSink sink;
   platform::ByteWriter out(sink, platform::FileMode::Text, out_buffer);
-  const PageSetup setup{mode_p, p.heading, p.date_text, p.layout, p.frames,
-                        text::code_page_by_number(932)};
+  const PageSetup setup{mode_p, p.heading, p.date_text, p.layout, p.frames, code_page};
   EXPECT_TRUE(write_ruled_pages(setup, count, reader, out));
   EXPECT_TRUE(out.flush());
   return sink.bytes();
 }
 
-std::string render(const Page& p, bool mode_p, const std::string& work, std::int64_t count) {
-  const std::string pages = render_through(p, mode_p, work, count, platform::kStreamBufferSize);
+std::string render(const Page& p, bool mode_p, const std::string& work, std::int64_t count,
+                   const text::CodePage& code_page = text::code_page_by_number(932)) {
+  const std::string pages =
+      render_through(p, mode_p, work, count, platform::kStreamBufferSize, code_page);
   // An output buffer smaller than a row builds the rows elsewhere: the same bytes.
-  EXPECT_EQ(render_through(p, mode_p, work, count, 7), pages);
+  EXPECT_EQ(render_through(p, mode_p, work, count, 7, code_page), pages);
   return pages;
 }
 
@@ -242,9 +244,18 @@ TEST(RuledPagesTest, ScannerCarriesAcrossColumnsAndResetsPerRecord) {
 }
 
 TEST(RuledPagesTest, EscapedVerticalTabIsShownAsData) {
-  const Page p = page(30, {{1, 4}}, 'N');
-  const std::string out = render(p, false, "a\x1A" "b\x0B\n", 1);
-  EXPECT_NE(out.find(kV + "a\x0B" "b " + kV), std::string::npos);
+  // Two columns of one record with escaped bytes, the first wrapped: each keeps its own
+  // text while its rows are printed, under both ways of wrapping.
+  const Page p = page(30, {{1, 4}, {2, 4}}, 'N');
+  for (const int number : {932, 65001}) {
+    SCOPED_TRACE(number);
+    const std::string out = render(p, false, "a\x1A" "bcde\x0B" "x\x1Ay\x0B\n", 1,
+                                   text::code_page_by_number(number));
+    EXPECT_NE(out.find(kV + "a\x0B" "bc" + kV + "x\x0By " + kV + "\r\n" + kV + "de  " + kV +
+                       "    " + kV + "\r\n"),
+              std::string::npos)
+        << out;
+  }
 }
 
 }  // namespace

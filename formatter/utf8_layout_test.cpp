@@ -128,22 +128,19 @@ TEST(Utf8LayoutTest, WrapByCells) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string out;
-    std::vector<std::size_t> ends;
-    std::size_t last_cells = 99;
-    wrap_by_cells(c.text, c.width, wide(), out, ends, last_cells);
+    std::vector<SubLine> sub_lines;
+    wrap_by_cells(c.text, c.width, wide(), sub_lines);
     std::vector<std::string> lines;
     std::size_t from = 0;
-    for (const std::size_t end : ends) {
-      lines.push_back(out.substr(from, end - from));
-      EXPECT_EQ(text::text_cells(wide(), lines.back()), static_cast<std::size_t>(c.width));
-      from = end;
+    for (const SubLine& sub : sub_lines) {
+      const std::string bytes = c.text.substr(from, sub.end - from);
+      EXPECT_EQ(text::text_cells(wide(), bytes), sub.cells) << bytes;
+      const bool last = &sub == &sub_lines.back();
+      lines.push_back(last ? bytes : bytes + std::string(c.width - sub.cells, ' '));
+      from = sub.end;
     }
-    if (from < out.size()) lines.push_back(out.substr(from));
+    EXPECT_EQ(from, c.text.size());
     EXPECT_EQ(lines, c.lines);
-    if (!lines.empty()) {
-      EXPECT_EQ(last_cells, text::text_cells(wide(), lines.back()));
-    }
   }
 }
 

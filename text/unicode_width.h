@@ -24,29 +24,36 @@ inline int code_point_cells(char32_t c, bool narrow_ambiguous) {
   return kCells[narrow_ambiguous ? 1 : 0][cls];
 }
 
-// The classes of U+0000..U+FFFF, four code points to a byte as in the table above,
-// without its blocks: made at compile time, so that the wrap's characters of three
-// bytes (kana, CJK, Hangul, full-width forms) take one lookup and no branch.
-struct BmpClasses {
-  std::uint8_t bits[0x10000 / 4];
+// The cells of U+0000..U+FFFF, four code points to a byte (two bits each, the lowest
+// first), with ambiguous characters two cells ([0]) or one ([1]): the table above
+// flattened at compile time, so that the wrap's characters of three bytes (kana, CJK,
+// Hangul, full-width forms) take one lookup and no branch.
+struct BmpCells {
+  std::uint8_t bits[2][0x10000 / 4];
 };
-inline constexpr BmpClasses kBmpClasses = [] {
-  BmpClasses t{};
-  for (unsigned block = 0; block < 0x100; ++block) {
-    const auto& row = width_table::kWidthRows[width_table::kWidthBlocks[block]];
-    for (unsigned k = 0; k < 64; ++k) t.bits[block * 64 + k] = row[k];
+inline constexpr BmpCells kBmpCells = [] {
+  BmpCells t{};
+  constexpr unsigned kCells[2][4] = {{1, 0, 2, 2}, {1, 0, 2, 1}};
+  for (unsigned c = 0; c < 0x10000; ++c) {
+    const std::uint8_t row = width_table::kWidthBlocks[c >> 8];
+    const unsigned index = c & 0xFF;
+    const unsigned cls = (width_table::kWidthRows[row][index >> 2] >> (2 * (index & 3))) & 3u;
+    for (int narrow = 0; narrow < 2; ++narrow) {
+      t.bits[narrow][c >> 2] = static_cast<std::uint8_t>(t.bits[narrow][c >> 2] |
+                                                         (kCells[narrow][cls] << (2 * (c & 3))));
+    }
   }
   return t;
 }();
 
 // The display cells of the well-formed three-byte UTF-8 sequence b0 b1 b2 (see
-// code_point_cells).
-inline int three_byte_cells(unsigned char b0, unsigned char b1, unsigned char b2,
-                            bool narrow_ambiguous) {
-  const unsigned c = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-  const unsigned cls = (kBmpClasses.bits[c >> 2] >> (2 * (c & 3))) & 3u;
-  static constexpr std::uint8_t kCells[2][4] = {{1, 0, 2, 2}, {1, 0, 2, 1}};
-  return kCells[narrow_ambiguous ? 1 : 0][cls];
+// code_point_cells), looked up in the table of its setting.
+inline int three_byte_cells(const std::uint8_t (&cells)[0x10000 / 4], unsigned char b0,
+                            unsigned char b1, unsigned char b2) {
+  // The code point: the three bytes' bits in place, less the bits that mark the lead
+  // byte (E0) and the continuation bytes (80).
+  const unsigned c = (unsigned{b0} << 12) + (unsigned{b1} << 6) + b2 - 0xE2080u;
+  return (cells[c >> 2] >> (2 * (c & 3))) & 3;
 }
 
 // The version of the Unicode Character Database that the widths come from, "15.0.0".
