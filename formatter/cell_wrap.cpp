@@ -28,13 +28,17 @@ void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_
   sub_lines.clear();
   const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
+  // Ends the open sub-line, of `cells` cells, before byte i.
+  const auto close_before = [&](std::size_t i, std::size_t cells) {
+    sub_lines.push_back({i, static_cast<int>(cells)});
+  };
   // The cells of the open sub-line once a character of c cells at i is placed after
   // `cells`: one that does not fit closes the sub-line before it and opens the next. The
   // open sub-line never has more than w cells, so a zero-width character always fits: it
   // stays with the character before it.
   const auto place = [&](std::size_t i, std::size_t cells, std::size_t c) {
     if (cells + c > w) {
-      sub_lines.push_back({i, cells});
+      close_before(i, cells);
       return c;
     }
     return cells + c;
@@ -46,7 +50,7 @@ void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_
     if (data[i] < 0x80) {
       // A run of ASCII bytes, one cell each, as far as the sub-line has room.
       if (cells == w) {
-        sub_lines.push_back({i, cells});
+        close_before(i, cells);
         cells = 0;
       }
       const std::size_t stop = std::min(size, i + (w - cells));
@@ -67,7 +71,7 @@ void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_
       i += c.bytes;
     }
   }
-  if (size > 0) sub_lines.push_back({size, cells});
+  if (size > 0) close_before(size, cells);
 }
 
 void protect_wrap_points(std::string_view text, int width, const text::CodePage& code_page,

@@ -26,7 +26,10 @@ void protect_wrap_points(std::string_view text, int width, const text::CodePage&
 // rest of the width is half-width spaces.
 struct SubLine {
   std::size_t end;
-  std::size_t cells;
+  // An int, as the widths are. Two members of one size made GCC carry the wrap loop's
+  // position and cells together in a vector register, which made a UTF-8 listing a third
+  // slower.
+  int cells;
 };
 
 // The wrap of a column text under UTF-8, by display cells: sub_lines gets the sub-lines of

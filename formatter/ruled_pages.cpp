@@ -193,7 +193,7 @@ void PagePrinter::print_row_by_cells(std::size_t sub) {
     if (sub < cell.sub_lines.size()) {
       from = sub == 0 ? 0 : cell.sub_lines[sub - 1].end;
       to = cell.sub_lines[sub].end;
-      cells = cell.sub_lines[sub].cells;
+      cells = static_cast<std::size_t>(cell.sub_lines[sub].cells);
     }
     slices_[c] = {from, to, width - cells};
     size += bar_.size() + (to - from) + (width - cells);

@@ -134,9 +134,9 @@ TEST(Utf8LayoutTest, WrapByCells) {
     std::size_t from = 0;
     for (const SubLine& sub : sub_lines) {
       const std::string bytes = c.text.substr(from, sub.end - from);
-      EXPECT_EQ(text::text_cells(wide(), bytes), sub.cells) << bytes;
+      EXPECT_EQ(text::text_cells(wide(), bytes), static_cast<std::size_t>(sub.cells)) << bytes;
       const bool last = &sub == &sub_lines.back();
-      lines.push_back(last ? bytes : bytes + std::string(c.width - sub.cells, ' '));
+      lines.push_back(last ? bytes : bytes + std::string(static_cast<std::size_t>(c.width - sub.cells), ' '));
       from = sub.end;
     }
     EXPECT_EQ(from, c.text.size());
