@@ -136,7 +136,8 @@ TEST(Utf8LayoutTest, WrapByCells) {
       const std::string bytes = c.text.substr(from, sub.end - from);
       EXPECT_EQ(text::text_cells(wide(), bytes), static_cast<std::size_t>(sub.cells)) << bytes;
       const bool last = &sub == &sub_lines.back();
-      lines.push_back(last ? bytes : bytes + std::string(static_cast<std::size_t>(c.width - sub.cells), ' '));
+      lines.push_back(
+          last ? bytes : bytes + std::string(static_cast<std::size_t>(c.width - sub.cells), ' '));
       from = sub.end;
     }
     EXPECT_EQ(from, c.text.size());
