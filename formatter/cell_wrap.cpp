@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/cells.h"
 #include "text/sjis_scanner.h"
 #include "text/unicode_width.h"
@@ -20,10 +24,32 @@ bool is_plain_three_byte(const unsigned char* p) {
   return lead <= 0x0E && lead != 0xED - 0xE1 && ((p[1] ^ 0x80u) | (p[2] ^ 0x80u)) < 0x40;
 }
 
-}  // namespace
+#if defined(__SSE2__)
+// Whether the twelve bytes at p are four characters that is_plain_three_byte accepts,
+// tested at once. Reads sixteen bytes.
+bool four_plain_three_byte(const unsigned char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i continuation =
+      _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))),
+                     _mm_set1_epi8(static_cast<char>(0x80)));
+  // E1..EF: the byte less E1 is at most 0E, unsigned.
+  const __m128i from_e1 = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(0xE1)));
+  const __m128i lead = _mm_cmpeq_epi8(_mm_min_epu8(from_e1, _mm_set1_epi8(0x0E)), from_e1);
+  const __m128i ed = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED)));
+  constexpr unsigned kLeads = 0x249;          // bytes 0, 3, 6 and 9
+  constexpr unsigned kContinuations = 0xDB6;  // the two bytes after each
+  const auto c = static_cast<unsigned>(_mm_movemask_epi8(continuation));
+  const auto l = static_cast<unsigned>(_mm_movemask_epi8(lead));
+  const auto e = static_cast<unsigned>(_mm_movemask_epi8(ed));
+  return (c & 0xFFF) == kContinuations && (l & kLeads) == kLeads && (e & kLeads) == 0;
+}
+#endif
 
-void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_page,
-                   std::vector<SubLine>& sub_lines) {
+// The wrap by cells; Fast takes blocks of four three-byte characters where a processor
+// can test them at once, and the plain loop, one character at a time, is its reference.
+template <bool Fast>
+void wrap(std::string_view text, int width, const text::CodePage& code_page,
+          std::vector<SubLine>& sub_lines) {
   const auto w = static_cast<std::size_t>(width);
   sub_lines.clear();
   const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
@@ -44,6 +70,10 @@ void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_
     return cells + c;
   };
   const auto& cells_of_bmp = text::kBmpCells.bits[code_page.narrow_ambiguous ? 1 : 0];
+  const auto cells_at = [&](std::size_t i) {
+    return static_cast<std::size_t>(
+        text::three_byte_cells(cells_of_bmp, data[i], data[i + 1], data[i + 2]));
+  };
   std::size_t cells = 0;  // of the open sub-line
   std::size_t i = 0;
   while (i < size) {
@@ -60,11 +90,23 @@ void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_
       i = j;
     } else if (size - i >= 3 && is_plain_three_byte(data + i)) {
       // A run of them, the common case of Japanese, Chinese and Korean text.
-      do {
-        const int c = text::three_byte_cells(cells_of_bmp, data[i], data[i + 1], data[i + 2]);
-        cells = place(i, cells, static_cast<std::size_t>(c));
+#if defined(__SSE2__)
+      if constexpr (Fast) {
+        // Four at a time while they all fit into the open sub-line: no sub-line ends
+        // among them then.
+        while (size - i >= 16 && four_plain_three_byte(data + i)) {
+          const std::size_t four =
+              cells_at(i) + cells_at(i + 3) + cells_at(i + 6) + cells_at(i + 9);
+          if (cells + four > w) break;
+          cells += four;
+          i += 12;
+        }
+      }
+#endif
+      while (size - i >= 3 && is_plain_three_byte(data + i)) {
+        cells = place(i, cells, cells_at(i));
         i += 3;
-      } while (size - i >= 3 && is_plain_three_byte(data + i));
+      }
     } else {
       const text::CharacterSize c = text::first_character(code_page, text.substr(i));
       cells = place(i, cells, static_cast<std::size_t>(c.cells));
@@ -72,6 +114,18 @@ void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_
     }
   }
   if (size > 0) close_before(size, cells);
+}
+
+}  // namespace
+
+void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_page,
+                   std::vector<SubLine>& sub_lines) {
+  wrap<true>(text, width, code_page, sub_lines);
+}
+
+void wrap_by_cells_plain(std::string_view text, int width, const text::CodePage& code_page,
+                         std::vector<SubLine>& sub_lines) {
+  wrap<false>(text, width, code_page, sub_lines);
 }
 
 void protect_wrap_points(std::string_view text, int width, const text::CodePage& code_page,

@@ -41,6 +41,11 @@ struct SubLine {
 void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_page,
                    std::vector<SubLine>& sub_lines);
 
+// The same, one character at a time: the reference of wrap_by_cells, whose fast loop
+// takes several characters at once.
+void wrap_by_cells_plain(std::string_view text, int width, const text::CodePage& code_page,
+                         std::vector<SubLine>& sub_lines);
+
 }  // namespace kavrile7
 
 #endif  // KAV_FORMATTER_CELL_WRAP_H_

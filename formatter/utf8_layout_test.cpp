@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "formatter/cell_wrap.h"
 #include "formatter/format_file.h"
 #include "formatter/frame_lines.h"
 #include "formatter/heading_file.h"
 #include "formatter/ruled_pages.h"
 #include "formatter/test_layout.h"
 #include "text/cells.h"
+#include "text/test_bytes.h"
 
 namespace kavrile7 {
 namespace {
@@ -142,6 +144,56 @@ TEST(Utf8LayoutTest, WrapByCells) {
     }
     EXPECT_EQ(from, c.text.size());
     EXPECT_EQ(lines, c.lines);
+  }
+}
+
+// The fast wrap takes four three-byte characters at once; on random texts of whole
+// characters, broken sequences and the lead bytes that it must refuse (E0, ED, F0), at
+// every width and in both settings, it must cut exactly where the plain loop cuts.
+TEST(Utf8LayoutTest, FastWrapCutsWhereThePlainOneCuts) {
+  const std::string tokens[] = {
+      kA,
+      kA,
+      kA,
+      kA,
+      kComma,
+      kKana,
+      "\xE4\xB8\x80",  // 一
+      "\xEA\xB0\x80",  // 가
+      "\xE3\x82\x99",  // U+3099, no cells
+      "\xE2\x94\x80",  // ─, ambiguous
+      "\xED\x9F\xBF",  // U+D7FF, led by ED
+      "\xED\xA0\x80",  // a surrogate: three bytes of one cell each
+      "\xE0\xA4\x85",  // U+0905, led by E0
+      "\xE0\x80\x80",  // overlong
+      kYoshi,
+      kAcute,
+      kE,
+      "a",
+      "\x0B",
+      "\x1A",
+      "\x80",
+      "\xBF",
+      "\xFF",
+      "\xE4",
+      "\xE4\xB8",
+  };
+  text::TestBytes random(17);
+  std::vector<SubLine> fast;
+  std::vector<SubLine> plain;
+  for (int round = 0; round < 4000; ++round) {
+    std::string t;
+    const std::size_t count = random.below(40);
+    for (std::size_t k = 0; k < count; ++k) t += tokens[random.below(std::size(tokens))];
+    const int width = 2 + static_cast<int>(random.below(15));
+    const text::CodePage& cp = random.below(2) == 0 ? wide() : narrow();
+    wrap_by_cells(t, width, cp, fast);
+    wrap_by_cells_plain(t, width, cp, plain);
+    ASSERT_EQ(fast.size(), plain.size()) << "round " << round;
+    for (std::size_t k = 0; k < fast.size(); ++k) {
+      ASSERT_EQ(fast[k].end, plain[k].end) << "round " << round << ", sub-line " << k;
+      ASSERT_EQ(fast[k].cells, plain[k].cells) << "round " << round << ", sub-line " << k;
+    }
   }
 }
 
