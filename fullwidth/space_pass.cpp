@@ -10,7 +10,8 @@
 
 namespace fullwidth {
 
-void correct_spaces(const text::CodePage& code_page, platform::ByteReader& in, platform::ByteWriter& out) {
+void correct_spaces(const text::CodePage& code_page, platform::ByteReader& in,
+                    platform::ByteWriter& out) {
   if (!code_page.has_full_width && !code_page.unicode) {
     // 81 40 is the full-width space of code page 932 only; elsewhere it is another
     // character or none at all, so the text is copied unchanged. UTF-8 has U+3000.
@@ -28,9 +29,9 @@ void correct_spaces(const text::CodePage& code_page, platform::ByteReader& in, p
   bool pending = false;
   // The full-width space: 81 40, or U+3000 under UTF-8.
   const std::string full_width_space = text::own_text(code_page, "\x81\x40");
-  // Under UTF-8 no byte lies inside a character but by its value: a run of bytes up to
-  // the next space is copied whole.
-  const bool runs = code_page.unicode;
+  // Where no byte opens a character (UTF-8), a space is one by its value alone: a run of
+  // bytes up to the next space is copied whole.
+  const bool runs = !code_page.double_byte;
   std::string corrected;
   for (std::string_view chunk; !out.failed() && !(chunk = in.peek_chunk()).empty();
        in.skip(chunk.size())) {
@@ -41,8 +42,8 @@ void correct_spaces(const text::CodePage& code_page, platform::ByteReader& in, p
     const auto* const end = p + chunk.size();
     while (p < end) {
       if (runs && !pending) {
-        const auto* space =
-            static_cast<const unsigned char*>(std::memchr(p, ' ', static_cast<std::size_t>(end - p)));
+        const auto* space = static_cast<const unsigned char*>(
+            std::memchr(p, ' ', static_cast<std::size_t>(end - p)));
         const unsigned char* const stop = space != nullptr ? space : end;
         o = std::copy(p, stop, o);
         p = stop;

@@ -3,37 +3,10 @@
 #include <utility>
 
 #include "text/sjis_scanner.h"
+#include "text/utf8.h"
 
 namespace platform {
 namespace {
-
-// The number of bytes that a well-formed UTF-8 sequence beginning with b takes: 2 to 4,
-// or 0 when b begins none of more than one byte (below 80, a continuation byte, C0, C1,
-// F5 to FF).
-int utf8_lead_length(unsigned char b) {
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 0;
-}
-
-// Whether b may follow the lead byte of a sequence as its second byte: a continuation
-// byte, within the narrower bounds that keep E0 and F0 from overlong forms, ED from the
-// surrogates and F4 from code points above U+10FFFF.
-bool second_byte_allowed(unsigned char lead, unsigned char b) {
-  switch (lead) {
-    case 0xE0:
-      return b >= 0xA0 && b <= 0xBF;
-    case 0xED:
-      return b >= 0x80 && b <= 0x9F;
-    case 0xF0:
-      return b >= 0x90 && b <= 0xBF;
-    case 0xF4:
-      return b >= 0x80 && b <= 0x8F;
-    default:
-      return b >= 0x80 && b <= 0xBF;
-  }
-}
 
 // The number of bytes at the end of bytes that begin a well-formed UTF-8 sequence without
 // finishing it: 0 to 3. A sequence can be finished by the bytes that come next only when
@@ -45,9 +18,9 @@ std::size_t unfinished_utf8_tail(std::string_view bytes) {
   for (std::size_t k = 1; k <= 3 && k <= n; ++k) {
     const unsigned char b = p[n - k];
     if ((b & 0xC0) == 0x80) continue;  // a continuation byte: its lead is further back
-    const int length = utf8_lead_length(b);
+    const int length = text::utf8_lead_length(b);
     if (static_cast<std::size_t>(length) <= k) return 0;  // finished, or no lead byte
-    return k == 1 || second_byte_allowed(b, p[n - k + 1]) ? k : 0;
+    return k == 1 || text::utf8_second_byte_allowed(b, p[n - k + 1]) ? k : 0;
   }
   return 0;
 }

@@ -8,6 +8,17 @@ namespace width_table {
 #include "text/unicode_width_table.inc"
 }  // namespace width_table
 
+// The class of code point c (at most U+10FFFF) in the table: 0 one cell, 1 none, 2 two
+// cells, 3 ambiguous (two cells or one, by the setting).
+constexpr unsigned width_class(char32_t c) {
+  const std::uint8_t row = width_table::kWidthBlocks[c >> 8];
+  const unsigned index = c & 0xFF;
+  return (width_table::kWidthRows[row][index >> 2] >> (2 * (index & 3))) & 3u;
+}
+
+// The cells of each class, with ambiguous characters two cells ([0]) or one ([1]).
+inline constexpr std::uint8_t kCellsOfClass[2][4] = {{1, 0, 2, 2}, {1, 0, 2, 1}};
+
 // The display cells of code point c (at most U+10FFFF), from the Unicode Character
 // Database (see gen_width_table.cpp): 0 for combining and enclosing marks, format
 // characters (but U+00AD) and the Hangul jamo U+1160..U+11FF; 2 for East Asian Width W
@@ -16,12 +27,7 @@ namespace width_table {
 inline int code_point_cells(char32_t c, bool narrow_ambiguous) {
   if (c < 0x7F) return 1;  // ASCII, the most common by far
   if (c > 0x10FFFF) return 1;
-  const std::uint8_t row = width_table::kWidthBlocks[c >> 8];
-  const unsigned index = c & 0xFF;
-  // Two bits per code point: 0 one cell, 1 none, 2 two cells, 3 ambiguous.
-  const unsigned cls = (width_table::kWidthRows[row][index >> 2] >> (2 * (index & 3))) & 3u;
-  static constexpr std::uint8_t kCells[2][4] = {{1, 0, 2, 2}, {1, 0, 2, 1}};
-  return kCells[narrow_ambiguous ? 1 : 0][cls];
+  return kCellsOfClass[narrow_ambiguous ? 1 : 0][width_class(c)];
 }
 
 // The cells of U+0000..U+FFFF, four code points to a byte (two bits each, the lowest
@@ -33,14 +39,11 @@ struct BmpCells {
 };
 inline constexpr BmpCells kBmpCells = [] {
   BmpCells t{};
-  constexpr unsigned kCells[2][4] = {{1, 0, 2, 2}, {1, 0, 2, 1}};
-  for (unsigned c = 0; c < 0x10000; ++c) {
-    const std::uint8_t row = width_table::kWidthBlocks[c >> 8];
-    const unsigned index = c & 0xFF;
-    const unsigned cls = (width_table::kWidthRows[row][index >> 2] >> (2 * (index & 3))) & 3u;
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    const unsigned cls = width_class(c);
     for (int narrow = 0; narrow < 2; ++narrow) {
-      t.bits[narrow][c >> 2] = static_cast<std::uint8_t>(t.bits[narrow][c >> 2] |
-                                                         (kCells[narrow][cls] << (2 * (c & 3))));
+      t.bits[narrow][c >> 2] = static_cast<std::uint8_t>(
+          t.bits[narrow][c >> 2] | (kCellsOfClass[narrow][cls] << (2 * (c & 3))));
     }
   }
   return t;

@@ -57,7 +57,8 @@ TEST(UnicodeWidthTest, ThreeByteLookupAgreesWithCodePoints) {
     const auto b1 = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
     const auto b2 = static_cast<unsigned char>(0x80 | (c & 0x3F));
     for (const bool narrow : {false, true}) {
-      ASSERT_EQ(three_byte_cells(kBmpCells.bits[narrow ? 1 : 0], b0, b1, b2), code_point_cells(c, narrow))
+      ASSERT_EQ(three_byte_cells(kBmpCells.bits[narrow ? 1 : 0], b0, b1, b2),
+                code_point_cells(c, narrow))
           << "U+" << std::hex << static_cast<unsigned>(c) << (narrow ? " narrow" : " wide");
     }
   }

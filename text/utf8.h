@@ -6,31 +6,43 @@
 
 namespace text {
 
+// The bytes of the well-formed UTF-8 sequences that b begins: 1 for an ASCII byte, 2 to 4
+// for a lead byte, 0 for a byte that begins none (a continuation byte, C0, C1, F5 to FF).
+inline int utf8_lead_length(unsigned char b) {
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 0;
+}
+
+// Whether b may stand second in a sequence that lead begins (a lead byte): a continuation
+// byte, within the narrower bounds that keep E0 and F0 from overlong forms, ED from the
+// surrogates U+D800..U+DFFF and F4 from code points above U+10FFFF.
+inline bool utf8_second_byte_allowed(unsigned char lead, unsigned char b) {
+  switch (lead) {
+    case 0xE0:
+      return b >= 0xA0 && b <= 0xBF;
+    case 0xED:
+      return b >= 0x80 && b <= 0x9F;
+    case 0xF0:
+      return b >= 0x90 && b <= 0xBF;
+    case 0xF4:
+      return b >= 0x80 && b <= 0x8F;
+    default:
+      return b >= 0x80 && b <= 0xBF;
+  }
+}
+
 // The length of the well-formed UTF-8 sequence that begins at p, of which n bytes are
 // there (n >= 1): 1 to 4. 0 when the byte at p begins none: a continuation byte, C0, C1
 // or F5 to FF, an overlong form, a surrogate, a code point above U+10FFFF, or a sequence
 // cut short by another byte or by the end of the n bytes. Such a byte stands for itself:
 // one byte, one cell, kept exactly as it is.
 inline int utf8_sequence_length(const unsigned char* p, std::size_t n) {
-  const unsigned char b = p[0];
-  if (b < 0x80) return 1;
-  int length;
-  unsigned char low = 0x80;  // the bounds of the second byte
-  unsigned char high = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3;
-    if (b == 0xE0) low = 0xA0;   // overlong below U+0800
-    if (b == 0xED) high = 0x9F;  // surrogates U+D800..U+DFFF
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4;
-    if (b == 0xF0) low = 0x90;   // overlong below U+10000
-    if (b == 0xF4) high = 0x8F;  // above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (n < static_cast<std::size_t>(length) || p[1] < low || p[1] > high) return 0;
+  const int length = utf8_lead_length(p[0]);
+  if (length <= 1) return length;
+  if (n < static_cast<std::size_t>(length) || !utf8_second_byte_allowed(p[0], p[1])) return 0;
   for (int i = 2; i < length; ++i) {
     if ((p[i] & 0xC0) != 0x80) return 0;
   }
