@@ -451,29 +451,42 @@ TEST(FaultMatrixTest, ConverterWhoseTextFileIsItsOwnOutput) {
   }
 }
 
-// A line longer than the memory left (the data file is /dev/zero, which has no line
-// end): the run fails with status 1, prints nothing to either stream and leaves nothing.
-// The sanitizers reserve far more address space than the limit allows, so the case runs
-// in the plain build only.
-TEST(FaultMatrixTest, ExhaustedMemoryFailsTheRun) {
-  if (built_with_sanitizers()) GTEST_SKIP() << "the sanitizers need more address space";
-  if (e2e::testing_windows_programs()) GTEST_SKIP() << "Wine needs more address space";
+// A line that never ends (the data file is /dev/zero): the run holds no line, so its
+// memory stays small while the work file takes the line, until the disk is full (here a
+// limit on the size of the files the run writes). The run then fails with status 1,
+// prints nothing to either stream and leaves nothing, in every mode and with a column
+// narrow enough to cut the line into the most sub-lines. Under the sanitizers and Wine,
+// which need far more address space, the memory is left unlimited.
+TEST(FaultMatrixTest, LineThatNeverEndsFillsTheDiskNotTheMemory) {
   TempDir dir;
-  write_small_listing(dir, "");
-  for (const char* mode : {"P", "V"}) {
-    SCOPED_TRACE(mode);
-    RunOptions options;
-    options.working_directory = dir.path();
-    options.memory_limit = 256LL << 20;
-    options.stderr_path = dir.file("err.txt");
-    const RunResult r =
-        e2e::run_program(KAVRILE7_PATH, {"h.txt", "f.txt", "/dev/zero", mode}, options);
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.stdout_bytes, "");
-    EXPECT_EQ(dir.read("err.txt"), "");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"d.txt", "err.txt", "f.txt", "h.txt"}));
-    ::unlink(dir.file("err.txt").c_str());
+  for (const char* format : {"A C 2 1\n", "A C 500 1\n"}) {
+    write_small_listing(dir, "");
+    dir.write("f.txt", format);
+    for (const char* mode : {"P", "N", "V"}) {
+      for (const char* code_page : {"932", "65001"}) {
+        SCOPED_TRACE(testing::Message() << format << mode << " " << code_page);
+        RunOptions options;
+        options.working_directory = dir.path();
+        options.env["KAV_CODEPAGE"] = code_page;
+        options.file_size_limit = 64LL << 20;
+        const bool plain_build = !built_with_sanitizers() && !e2e::testing_windows_programs();
+        if (plain_build) options.memory_limit = 64LL << 20;
+        options.stderr_path = dir.file("err.txt");
+        const RunResult r =
+            e2e::run_program(KAVRILE7_PATH, {"h.txt", "f.txt", "/dev/zero", mode}, options);
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.stdout_bytes, "");
+        EXPECT_EQ(dir.read("err.txt"), "");
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"d.txt", "err.txt", "f.txt", "h.txt"}));
+        // The disk filled, not the memory: a run that held the line would have reached
+        // the memory limit first.
+        if (plain_build) {
+          EXPECT_LT(r.max_rss_kb, 16 * 1024);
+        }
+        ::unlink(dir.file("err.txt").c_str());
+      }
+    }
   }
 }
 

@@ -13,7 +13,8 @@ platform::Outcome<std::int64_t> run_data_pass(platform::ByteReader& data,
                                               const ColumnLayout& layout,
                                               const text::CodePage& code_page,
                                               platform::ByteWriter& work, RecordForm form,
-                                              DataPassLoop loop) {
+                                              DataPassLoop loop, const PassLimits& limits,
+                                              bool* long_records) {
   const split::ActionTable actions = split::make_actions(heading);
   const auto& next = code_page.next_state[1];  // control marking on, never reset
   const std::optional<split::FastFlags> fast =
@@ -27,21 +28,27 @@ platform::Outcome<std::int64_t> run_data_pass(platform::ByteReader& data,
   split::LineSplitter splitter(heading, layout, form);
   bool limit_reached = false;
   // A work file that cannot be written ends the pass at once; the flush below reports it.
+  // The chunks go to the splitter in pieces of at most limits.long_line bytes, and a line
+  // that holds more than that after a piece goes on as a long record.
   for (std::string_view chunk; !work.failed() && !(chunk = data.peek_chunk()).empty();) {
     data.skip(chunk.size());
-    bool more;
-    if (!heading.delimiter_sequence.empty()) {
-      more = splitter.take_sequence(chunk, work);
-    } else
+    bool more = true;
+    for (std::size_t at = 0; more && at < chunk.size(); at += limits.long_line) {
+      if (splitter.held() > limits.long_line) splitter.spill(work);
+      const std::string_view piece = chunk.substr(at, limits.long_line);
+      if (!heading.delimiter_sequence.empty()) {
+        more = splitter.take_sequence(piece, work);
+      } else
 #if defined(__SSE2__)
-        if (blocks) {
-      more = splitter.take_blocks(chunk, *blocks, code_page, *fast, work);
-    } else
+          if (blocks) {
+        more = splitter.take_blocks(piece, *blocks, code_page, *fast, work);
+      } else
 #endif
-        if (fast) {
-      more = splitter.take_fast(chunk, *fast, work);
-    } else {
-      more = splitter.take(chunk, actions, next, work);
+          if (fast) {
+        more = splitter.take_fast(piece, *fast, work);
+      } else {
+        more = splitter.take(piece, actions, next, work);
+      }
     }
     if (!more) {
       limit_reached = true;
@@ -52,6 +59,7 @@ platform::Outcome<std::int64_t> run_data_pass(platform::ByteReader& data,
     if (data.error()) return platform::Failure{"", platform::ExitStatus::Failure};
     splitter.finish(work);
   }
+  if (long_records != nullptr) *long_records = splitter.long_records() > 0;
   if (!work.flush()) return platform::Failure{"", platform::ExitStatus::Failure};
   return splitter.records();
 }

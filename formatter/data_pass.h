@@ -20,7 +20,10 @@ namespace kavrile7 {
 // double quote outside a double-byte character is dropped. A delimiter or double quote
 // that follows an incomplete double-byte character is data. Fields after the 100th are
 // dropped. A last line without LF is a line like any other. The record limit counts lines,
-// empty ones included; the line that would exceed it ends the pass unwritten.
+// empty ones included; the line that would exceed it ends the pass unwritten. A line of
+// more than limits.long_line bytes is written in the long form as it is read (see
+// long_record_mark), so that the pass holds no more than about twice that, whatever the
+// length of a line; *long_records, when given, tells whether one was.
 //
 // data must be a text-mode reader, work a binary-mode writer. Returns the number of
 // records written, or a failure with exit status 1 and no message when the data cannot be
@@ -39,7 +42,9 @@ platform::Outcome<std::int64_t> run_data_pass(platform::ByteReader& data, const 
                                           const ColumnLayout& layout,
                                           const text::CodePage& code_page, platform::ByteWriter& work,
                                           RecordForm form = RecordForm::Terminated,
-                                          DataPassLoop loop = DataPassLoop::Fastest);
+                                          DataPassLoop loop = DataPassLoop::Fastest,
+                                          const PassLimits& limits = PassLimits{},
+                                          bool* long_records = nullptr);
 
 }  // namespace kavrile7
 

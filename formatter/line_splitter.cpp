@@ -168,11 +168,70 @@ bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
   return true;
 }
 
+namespace {
+
+// Writes text with its data bytes 0B as kEscapedVerticalTab (the delimited form keeps them
+// as they came; the terminated form has escaped them already).
+void write_escaped(std::string_view text, platform::ByteWriter& work) {
+  for (std::size_t at; (at = text.find(kFieldTerminator)) != std::string_view::npos;) {
+    work.write(text.substr(0, at));
+    work.put(kEscapedVerticalTab);
+    text.remove_prefix(at + 1);
+  }
+  work.write(text);
+}
+
+}  // namespace
+
+void LineSplitter::write_long_fields(platform::ByteWriter& work) {
+  for (; written_ < closed_; ++written_) {
+    const int c = column_of_output_[written_];
+    write_escaped(std::string_view(text_.data() + start_[c], end_[c] - start_[c]), work);
+    work.put(kFieldTerminator);
+  }
+}
+
+void LineSplitter::spill(platform::ByteWriter& work) {
+  // Bytes that may yet turn out to be a delimiter sequence stay held.
+  const std::size_t hold = kept_ ? matched_ : 0;
+  if (!limit_ || lines_ < *limit_) {
+    if (!long_) {
+      work.put(long_record_mark(delimited_ ? RecordForm::Delimited : RecordForm::Terminated));
+      long_ = true;
+      written_ = 0;
+    }
+    write_long_fields(work);
+    if (kept_) {
+      const int c = column_of_output_[closed_];
+      write_escaped(std::string_view(text_.data() + start_[c], length_ - hold - start_[c]), work);
+    }
+  }
+  std::memmove(text_.data(), text_.data() + length_ - hold, hold);
+  length_ = hold;
+  line_begin_ = 0;
+  if (kept_) start_[column_of_output_[closed_]] = 0;
+}
+
 bool LineSplitter::end_line(platform::ByteWriter& work, std::size_t next_start) {
   ++lines_;
   if (limit_ && *limit_ < lines_) return false;
   int highest = highest_;
-  if (line_started_) {
+  if (long_) {
+    // The rest of a long record: the fields that ended since the last spill, then the
+    // open one, or the next output field that the line did not reach, as reached.
+    write_long_fields(work);
+    if (closed_ < column_count_) {
+      if (kept_) {
+        const int c = column_of_output_[closed_];
+        write_escaped(std::string_view(text_.data() + start_[c], length_ - start_[c]), work);
+      }
+      work.put(kFieldTerminator);
+    }
+    work.put('\n');
+    ++records_;
+    ++long_records_;
+    long_ = false;
+  } else if (line_started_) {
     // The field open at the line end, or the next output field the line did not reach,
     // counts as reached.
     if (closed_ < column_count_) {

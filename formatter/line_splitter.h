@@ -68,7 +68,18 @@ class LineSplitter {
     if (line_started_) end_line(work);
   }
 
+  // Bytes of the open line that the splitter holds.
+  std::size_t held() const { return length_ - line_begin_; }
+
+  // Writes what the open line holds to the work file as the start of its long record (see
+  // long_record_mark), or drops it when the line exceeds the record limit and will never
+  // be written, and empties the buffer. The rest of the line follows at the next spill or
+  // at its end. Call between two chunks only.
+  void spill(platform::ByteWriter& work);
+
   std::int64_t records() const { return records_; }
+  // Records written in the long form.
+  std::int64_t long_records() const { return long_records_; }
 
  private:
   // Opens the next field, whose text begins at start.
@@ -98,6 +109,10 @@ class LineSplitter {
   // Writes the columns 0 to highest of the line and its line end to the work file.
   void write_record(int highest, platform::ByteWriter& work);
 
+  // Writes the texts of the output fields that ended since the last spill, each with its
+  // field terminator, data bytes 0B escaped: the body of a long record.
+  void write_long_fields(platform::ByteWriter& work);
+
   // The most bytes that follow a column's text in a record.
   std::size_t delimiter_size() const { return sequence_.empty() ? 1 : sequence_.size(); }
 
@@ -113,6 +128,8 @@ class LineSplitter {
   const unsigned char delimiter_;
   const std::string sequence_;      // the delimiter of take_sequence()
   std::size_t matched_ = 0;         // take_sequence(): bytes of it just read, in the open field
+  bool long_ = false;               // the open line is being written as a long record
+  int written_ = 0;                 // output fields of that line whose text is written whole
   const char stored_vertical_tab_;  // what a data byte 0B is written as
   const int column_count_;
   const std::optional<std::int32_t> limit_;
@@ -132,6 +149,7 @@ class LineSplitter {
   bool line_started_ = false;
   std::int64_t lines_ = 0;
   std::int64_t records_ = 0;
+  std::int64_t long_records_ = 0;
 };
 
 }  // namespace kavrile7::split

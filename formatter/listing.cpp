@@ -4,6 +4,7 @@
 
 #include "formatter/data_pass.h"
 #include "formatter/messages.h"
+#include "formatter/plain_lines.h"
 #include "formatter/ruled_pages.h"
 #include "formatter/work_file.h"
 
@@ -14,17 +15,6 @@ namespace {
 // that the two passes move the work file and the data in fewer, larger system calls.
 // The output keeps the default, and memory stays well under 4 MiB.
 constexpr std::size_t kPassBufferSize = 256 * 1024;
-
-// Plain output: the work file already holds the lines as they are printed, so it is
-// copied to out as it stands. Stops at the first write that fails (out.failed() then
-// tells it). Returns false when the work file could not be read to its end.
-bool copy_plain_lines(platform::ByteReader& work, platform::ByteWriter& out) {
-  for (std::string_view chunk; !out.failed() && !(chunk = work.peek_chunk()).empty();) {
-    out.write_as_is(chunk);
-    work.skip(chunk.size());
-  }
-  return !work.error();
-}
 
 }  // namespace
 
@@ -46,10 +36,12 @@ std::optional<platform::Failure> produce_listing(platform::InputFile& data_file,
   const bool ruled = mode == "P" || mode == "N";
   const RecordForm form = ruled ? RecordForm::Terminated : RecordForm::Delimited;
   std::int64_t record_count = 0;
+  bool long_records = false;
   {
     platform::FdSink work_sink(work_file.fd());
     platform::ByteWriter work(work_sink, platform::FileMode::Binary, kPassBufferSize);
-    auto count = run_data_pass(data, inputs.heading, inputs.layout, inputs.code_page, work, form);
+    auto count = run_data_pass(data, inputs.heading, inputs.layout, inputs.code_page, work, form,
+                               DataPassLoop::Fastest, PassLimits{}, &long_records);
     if (!count.ok()) return count.failure();
     record_count = count.value();
   }
@@ -59,11 +51,11 @@ std::optional<platform::Failure> produce_listing(platform::InputFile& data_file,
   platform::ByteReader work(work_source, platform::FileMode::Binary, kPassBufferSize);
   bool read_ok;
   if (ruled) {
-    const PageSetup setup{mode == "P",   inputs.heading, inputs.date_text,
-                          inputs.layout, inputs.frames,  inputs.code_page};
+    const PageSetup setup{mode == "P",   inputs.heading, inputs.date_text, inputs.layout,
+                          inputs.frames, inputs.code_page, long_records};
     read_ok = write_ruled_pages(setup, record_count, work, out);
   } else {
-    read_ok = copy_plain_lines(work, out);
+    read_ok = copy_plain_lines(inputs.heading, inputs.layout, work, out, long_records);
   }
   if (!read_ok || !out.flush()) return silent_failure;
   return std::nullopt;

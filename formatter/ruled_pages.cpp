@@ -1,11 +1,13 @@
 #include "formatter/ruled_pages.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "formatter/long_record.h"
 #include "formatter/work_record.h"
 #include "text/cells.h"
 
@@ -39,9 +41,10 @@ std::size_t find_terminator(std::string_view record, std::size_t pos) {
 // One column text of a record, cut into sub-lines of its column's width.
 struct Cell {
   // Under a byte-per-cell code page the text with the spaces that protect its wrap
-  // points, every sub-line but the last width bytes. Under UTF-8 the text unescaped, when
-  // it held an escaped byte.
+  // points, every sub-line but the last width bytes.
   std::string bytes;
+  // The text with its data bytes 0B put back, when it held one.
+  std::string unescaped;
   // Under UTF-8: the text, in the record or in bytes, and its sub-lines.
   std::string_view text;
   std::vector<SubLine> sub_lines;
@@ -63,12 +66,22 @@ class PagePrinter {
       row_size_ += bar_.size() + static_cast<std::size_t>(setup.layout.column_width[c]);
     }
     row_size_ += out.text_mode() ? 2 : 1;  // the line end
+    for (int j = 0; j < setup.layout.column_count; ++j) {
+      column_of_output_[j] = setup.layout.output_item_order[j] - 1;
+      cursors_.emplace_back(setup.code_page, setup.layout.column_width[j]);
+    }
   }
 
-  void print_record(std::string_view record);
+  // Prints a record held in memory: in column order, or in the long form's order.
+  void print_record(std::string_view record, bool long_form);
+  // Prints a record whose texts are read back from the work file where spans puts them.
+  // Returns false when the work file cannot be read.
+  bool print_long_record(const ColumnSpans& spans, const WorkFileRange& range);
   void finish();
 
  private:
+  // Ends a record of height sub-lines: a page foot after it, or a separator.
+  void end_record(std::size_t height);
   void print_head();
   // Prints sub-line sub of the cells, bars and padding included.
   void print_row(std::size_t sub);
@@ -85,8 +98,10 @@ class PagePrinter {
   platform::ByteWriter& out_;
   const std::string_view bar_;
   bool inside_ = false;  // a double-byte character is open; carried across a record's columns
+  std::array<int, kMaxItems> column_of_output_{};
+  std::array<std::string_view, kMaxItems> texts_{};  // the column texts of a record
   std::vector<Cell> cells_;
-  std::string unescaped_;  // a column text with data bytes 0B put back
+  std::vector<ColumnCursor> cursors_;  // print_long_record: the columns' texts
   std::string row_;        // a sub-line, when the output buffer is smaller than one
   struct Slice {
     std::size_t from, to, padding;
@@ -101,40 +116,39 @@ class PagePrinter {
   std::int64_t line_counter_ = 0;
 };
 
-void PagePrinter::print_record(std::string_view record) {
+void PagePrinter::print_record(std::string_view record, bool long_form) {
   ++records_read_;
   // Split into column texts, unescaping data bytes 0B; columns past the record stay empty.
   const int columns = s_.layout.column_count;
-  inside_ = false;  // every record starts outside a character
-  std::size_t height = 0;
+  std::fill_n(texts_.begin(), columns, std::string_view());
   std::size_t pos = 0;
   const bool escapes = record.find(kEscapedVerticalTab) != std::string_view::npos;
-  for (int c = 0; c < columns; ++c) {
-    std::string_view text;
-    if (pos < record.size()) {
-      const std::size_t stop = find_terminator(record, pos);
-      text = record.substr(pos, stop - pos);
-      pos = stop + 1;
-      if (escapes && text.find(kEscapedVerticalTab) != std::string_view::npos) {
-        // Under UTF-8 the rows are printed from the text itself, which therefore goes into
-        // the cell's own buffer.
-        std::string& unescaped = s_.code_page.unicode ? cells_[c].bytes : unescaped_;
-        unescaped.assign(text);
-        for (char& ch : unescaped) {
-          if (ch == kEscapedVerticalTab) ch = kFieldTerminator;
-        }
-        text = unescaped;
-      }
+  for (int k = 0; k < columns && pos < record.size(); ++k) {
+    const std::size_t stop = find_terminator(record, pos);
+    std::string_view text = record.substr(pos, stop - pos);
+    pos = stop + 1;
+    const int c = long_form ? column_of_output_[k] : k;
+    if (escapes && text.find(kEscapedVerticalTab) != std::string_view::npos) {
+      std::string& unescaped = cells_[c].unescaped;
+      unescaped.assign(text);
+      std::replace(unescaped.begin(), unescaped.end(), kEscapedVerticalTab, kFieldTerminator);
+      text = unescaped;
     }
+    texts_[c] = text;
+  }
+
+  inside_ = false;  // every record starts outside a character
+  std::size_t height = 0;
+  for (int c = 0; c < columns; ++c) {
     const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
     Cell& cell = cells_[c];
     if (s_.code_page.unicode) {
-      cell.text = text;
-      wrap_by_cells(text, static_cast<int>(width), s_.code_page, cell.sub_lines);
+      cell.text = texts_[c];
+      wrap_by_cells(cell.text, static_cast<int>(width), s_.code_page, cell.sub_lines);
       height = std::max(height, cell.sub_lines.size());
     } else {
       cell.bytes.clear();
-      protect_wrap_points(text, static_cast<int>(width), s_.code_page, inside_, cell.bytes);
+      protect_wrap_points(texts_[c], static_cast<int>(width), s_.code_page, inside_, cell.bytes);
       height = std::max(height, (cell.bytes.size() + width - 1) / width);
     }
   }
@@ -147,8 +161,47 @@ void PagePrinter::print_record(std::string_view record) {
       print_row(sub);
     }
   }
-  line_counter_ += static_cast<std::int64_t>(height);
+  end_record(height);
+}
 
+bool PagePrinter::print_long_record(const ColumnSpans& spans, const WorkFileRange& range) {
+  ++records_read_;
+  const int columns = s_.layout.column_count;
+  // Whether a double-byte character is open carries from one column to the next, so
+  // each column's start is known only once the texts before it have been read.
+  bool inside = false;
+  bool ok = true;
+  for (int c = 0; c < columns; ++c) {
+    cursors_[c].start(spans.begin[c], spans.end[c], inside);
+    if (s_.code_page.double_byte) {
+      inside = inside_after_range(range, s_.code_page, spans.begin[c], spans.end[c], inside, ok);
+    }
+  }
+  if (!ok) return false;
+
+  if (headed_page_ != page_) print_head();
+  std::size_t height = 0;
+  const auto more = [&] {
+    return std::any_of(cursors_.begin(), cursors_.end(),
+                       [](const ColumnCursor& cursor) { return cursor.has_next(); });
+  };
+  for (; more(); ++height) {
+    if (out_.failed()) return true;
+    for (int c = 0; c < columns; ++c) {
+      out_.write_as_is(bar_);
+      const int cells = cursors_[c].write_next(range, out_);
+      if (cells < 0) return false;
+      out_.fill(' ', static_cast<std::size_t>(s_.layout.column_width[c] - cells));
+    }
+    out_.write_as_is(bar_);
+    out_.put('\n');
+  }
+  end_record(height);
+  return true;
+}
+
+void PagePrinter::end_record(std::size_t height) {
+  line_counter_ += static_cast<std::int64_t>(height);
   if (line_counter_ >= s_.heading.lines_per_page || records_read_ == count_) {
     print_foot();
   } else {
@@ -254,39 +307,81 @@ void PagePrinter::finish() {
 }  // namespace
 
 bool write_ruled_pages(const PageSetup& setup, std::int64_t record_count,
-                       platform::ByteReader& work, platform::ByteWriter& out) {
+                       platform::ByteReader& work, platform::ByteWriter& out,
+                       const PassLimits& limits) {
   PagePrinter printer(setup, record_count, out);
+  const WorkFileRange range(work, limits.window);
+  SpanCollector spans(setup.layout);
   // Records are printed where they lie in the reader's buffer; only one that a buffer
-  // boundary cuts is put together in carry. A last record without LF, which the data pass
-  // never writes, is taken as it stands.
+  // boundary cuts is put together in carry. One longer than limits.record is not held:
+  // its texts are found as it goes by (collecting) and read back from the work file. A
+  // last record without LF, which the data pass never writes, is taken as it stands.
   std::string carry;
   bool carrying = false;
+  bool collecting = false;
+  bool long_form = false;  // the mark of a long record came: the next one is one
+  std::uint64_t record_begin = 0;
+  std::uint64_t offset = 0;  // of the chunk's first byte in the work file
   // A listing that cannot be written is not rendered to its end.
   for (std::string_view chunk; !out.failed() && !(chunk = work.peek_chunk()).empty();) {
     const char* p = chunk.data();
     const char* const end = p + chunk.size();
     while (p < end && !out.failed()) {
-      const auto* lf =
-          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const std::uint64_t at = offset + static_cast<std::uint64_t>(p - chunk.data());
+      const auto left = static_cast<std::size_t>(end - p);
+      if (collecting) {
+        const std::size_t used = spans.take(at, std::string_view(p, left));
+        if (used > left) break;
+        p += used;
+        collecting = false;
+        if (!printer.print_long_record(spans.spans(), range)) return false;
+        continue;
+      }
+      const auto* lf = static_cast<const char*>(std::memchr(p, '\n', left));
       if (lf == nullptr) {
-        if (!carrying) carry.clear();
-        carry.append(p, end);
-        carrying = true;
+        if (!carrying) {
+          carry.clear();
+          record_begin = at;
+        }
+        if (carry.size() + left > limits.record) {
+          spans.start(record_begin, long_form);
+          long_form = false;
+          spans.take(record_begin, carry);
+          spans.take(at, std::string_view(p, left));
+          carrying = false;
+          collecting = true;
+        } else {
+          carry.append(p, end);
+          carrying = true;
+        }
         break;
       }
+      std::string_view record(p, static_cast<std::size_t>(lf - p));
       if (carrying) {
         carry.append(p, lf);
-        printer.print_record(carry);
+        record = carry;
         carrying = false;
-      } else {
-        printer.print_record(std::string_view(p, static_cast<std::size_t>(lf - p)));
       }
       p = lf + 1;
+      if (record.empty() && setup.long_records && !long_form) {
+        long_form = true;
+        continue;
+      }
+      printer.print_record(record, long_form);
+      long_form = false;
     }
     work.skip(chunk.size());
+    offset += chunk.size();
   }
   if (work.error()) return false;
-  if (carrying && !out.failed()) printer.print_record(carry);
+  if (!out.failed()) {
+    if (collecting) {
+      spans.finish(offset);
+      if (!printer.print_long_record(spans.spans(), range)) return false;
+    } else if (carrying) {
+      printer.print_record(carry, long_form);
+    }
+  }
   printer.finish();
   return true;
 }

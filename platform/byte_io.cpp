@@ -13,6 +13,15 @@ std::ptrdiff_t StringSource::read(char* buf, std::size_t n) {
   return static_cast<std::ptrdiff_t>(take);
 }
 
+std::ptrdiff_t StringSource::read_at(std::uint64_t offset, char* buf, std::size_t n) {
+  if (offset >= fail_after_) return -1;
+  if (offset >= data_.size()) return 0;
+  const auto at = static_cast<std::size_t>(offset);
+  const std::size_t take = std::min({n, max_chunk_, data_.size() - at, fail_after_ - at});
+  std::memcpy(buf, data_.data() + at, take);
+  return static_cast<std::ptrdiff_t>(take);
+}
+
 std::ptrdiff_t PrefixSkippingSource::read(char* buf, std::size_t n) {
   if (!decided_) {
     char chunk[16];

@@ -42,6 +42,13 @@ class ByteSource {
   // Reads up to n bytes into buf. Returns the number read, 0 at the end of the input,
   // or -1 on a read error.
   virtual std::ptrdiff_t read(char* buf, std::size_t n) = 0;
+  // Reads up to n bytes from the given offset of a source that can be read anywhere (a
+  // regular file, a string), without moving where read() goes on. Returns the number
+  // read, 0 at or past the end, or -1 on a read error or where the source can only be
+  // read in order (a pipe).
+  virtual std::ptrdiff_t read_at(std::uint64_t /*offset*/, char* /*buf*/, std::size_t /*n*/) {
+    return -1;
+  }
 };
 
 // Where bytes go. Called once per full buffer and at a flush.
@@ -63,6 +70,7 @@ class FdSource : public ByteSource {
  public:
   explicit FdSource(int fd) : fd_(fd) {}
   std::ptrdiff_t read(char* buf, std::size_t n) override;
+  std::ptrdiff_t read_at(std::uint64_t offset, char* buf, std::size_t n) override;
 
  private:
   int fd_;
@@ -87,6 +95,8 @@ class StringSource : public ByteSource {
                         std::size_t fail_after = static_cast<std::size_t>(-1))
       : data_(std::move(data)), max_chunk_(max_chunk), fail_after_(fail_after) {}
   std::ptrdiff_t read(char* buf, std::size_t n) override;
+  // Serves at most max_chunk bytes too, and fails from fail_after on.
+  std::ptrdiff_t read_at(std::uint64_t offset, char* buf, std::size_t n) override;
 
  private:
   std::string data_;

@@ -40,6 +40,14 @@ std::ptrdiff_t FdSource::read(char* buf, std::size_t n) {
   }
 }
 
+std::ptrdiff_t FdSource::read_at(std::uint64_t offset, char* buf, std::size_t n) {
+  for (;;) {
+    const ssize_t got = ::pread(fd_, buf, n, static_cast<off_t>(offset));
+    if (got >= 0) return got;
+    if (errno != EINTR) return -1;
+  }
+}
+
 bool FdSink::write(const char* data, std::size_t n) {
   while (n > 0) {
     const ssize_t put = ::write(fd_, data, n);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <cstdio>
 
 #include "platform/byte_io.h"
 #include "platform/native.h"
@@ -32,6 +33,17 @@ std::optional<FileIdentity> regular_file_open_at(int fd) {
 std::ptrdiff_t FdSource::read(char* buf, std::size_t n) {
   const unsigned take = n > INT_MAX ? INT_MAX : static_cast<unsigned>(n);
   const int got = ::_read(fd_, buf, take);
+  return got < 0 ? -1 : got;
+}
+
+std::ptrdiff_t FdSource::read_at(std::uint64_t offset, char* buf, std::size_t n) {
+  // The runtime has no positioned read: the file is read at offset and put back where
+  // read() goes on.
+  const __int64 resume = ::_lseeki64(fd_, 0, SEEK_CUR);
+  if (resume < 0 || ::_lseeki64(fd_, static_cast<__int64>(offset), SEEK_SET) < 0) return -1;
+  const unsigned take = n > INT_MAX ? INT_MAX : static_cast<unsigned>(n);
+  const int got = ::_read(fd_, buf, take);
+  if (::_lseeki64(fd_, resume, SEEK_SET) < 0) return -1;
   return got < 0 ? -1 : got;
 }
 

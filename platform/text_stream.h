@@ -2,6 +2,7 @@
 #define KAV_PLATFORM_TEXT_STREAM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -41,6 +42,12 @@ class ByteReader {
 
   // True when the input ended by a read error rather than by its end or a byte 1A.
   bool error() const { return error_; }
+
+  // Reads up to n bytes of the source from offset, as ByteSource::read_at: untranslated,
+  // so for binary-mode readers; where the reader goes on is not moved.
+  std::ptrdiff_t read_at(std::uint64_t offset, char* buf, std::size_t n) {
+    return source_.read_at(offset, buf, n);
+  }
 
  private:
   bool fill();

@@ -1,0 +1,131 @@
+#ifndef KAV_FORMATTER_LONG_RECORD_H_
+#define KAV_FORMATTER_LONG_RECORD_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formatter/cell_wrap.h"
+#include "formatter/format_file.h"
+#include "formatter/work_record.h"
+#include "platform/text_stream.h"
+#include "text/code_page.h"
+
+// Records too long to hold in memory. The output passes find where each column text of
+// such a record lies in the work file as its bytes go by, then read each text back from
+// there on its own, a window at a time, so that memory stays the same whatever the
+// length of a record.
+namespace kavrile7 {
+
+// Where each column's text lies in the work file: [begin, end) of absolute offsets, the
+// text's data bytes 0B still escaped. A column of no text has begin == end.
+struct ColumnSpans {
+  std::array<std::uint64_t, kMaxItems> begin{};
+  std::array<std::uint64_t, kMaxItems> end{};
+  int highest = -1;  // the highest column the record holds a text for
+};
+
+// Finds the texts of one record in its bytes as they go by, in pieces. In column order
+// (a record of the terminated form) the k-th text is column k's; in the long form the
+// k-th text is the column of the k-th output item. Texts beyond the columns are ignored.
+class SpanCollector {
+ public:
+  explicit SpanCollector(const ColumnLayout& layout);
+
+  // Starts a record whose first byte lies at offset.
+  void start(std::uint64_t offset, bool long_form);
+
+  // Takes the record's next bytes, which lie at offset. Returns how many of them belong
+  // to it, its LF included, or bytes.size() + 1 when the record goes on after them.
+  std::size_t take(std::uint64_t offset, std::string_view bytes);
+
+  // The input ended without the record's LF: the record ends there.
+  void finish(std::uint64_t offset) {
+    if (offset > text_begin_) close_text(offset);
+  }
+
+  const ColumnSpans& spans() const { return spans_; }
+
+ private:
+  void close_text(std::uint64_t end);
+
+  int column_count_;
+  std::array<int, kMaxItems> column_of_output_{};
+  bool long_form_ = false;
+  int texts_ = 0;                   // texts ended so far
+  std::uint64_t text_begin_ = 0;    // where the open text began
+  ColumnSpans spans_;
+};
+
+// Reads ranges of the work file at any offset, data bytes 0B put back.
+class WorkFileRange {
+ public:
+  WorkFileRange(platform::ByteReader& work, std::size_t window)
+      : work_(work), window_(window < 8 ? 8 : window) {}
+
+  // Reads [from, min(from + window, end)) into buffer, unescaped. Returns false on a read
+  // error or when the file ends before end.
+  bool read(std::uint64_t from, std::uint64_t end, std::string& buffer) const;
+
+  // Writes [from, end) to out as it stands (no LF is translated), unescaped.
+  bool copy(std::uint64_t from, std::uint64_t end, platform::ByteWriter& out) const;
+
+  std::size_t window() const { return window_; }
+
+ private:
+  platform::ByteReader& work_;
+  std::size_t window_;
+};
+
+// One column text of a long record cut into the sub-lines of its cell, as the ruled pages
+// cut a text they hold (see protect_wrap_points and wrap_by_cells), handed out one at a
+// time.
+class ColumnCursor {
+ public:
+  ColumnCursor(const text::CodePage& code_page, int width)
+      : code_page_(code_page), width_(static_cast<std::size_t>(width)) {}
+
+  // Starts on the text [begin, end); inside tells whether a double-byte character is open
+  // before it (a byte-per-cell code page carries that from one column to the next).
+  void start(std::uint64_t begin, std::uint64_t end, bool inside);
+
+  // Whether a sub-line is left.
+  bool has_next() const;
+
+  // Writes the next sub-line's bytes to out and returns the cells it takes (none when no
+  // sub-line is left), or -1 when the work file cannot be read.
+  int write_next(const WorkFileRange& range, platform::ByteWriter& out);
+
+ private:
+  int write_next_bytes(const WorkFileRange& range, platform::ByteWriter& out);
+  int write_next_by_cells(const WorkFileRange& range, platform::ByteWriter& out);
+  int write_long_sub_line(const WorkFileRange& range, platform::ByteWriter& out);
+
+  const text::CodePage& code_page_;
+  const std::size_t width_;
+  std::uint64_t pos_ = 0;  // the first byte of the text not yet cut
+  std::uint64_t end_ = 0;
+  bool inside_ = false;
+  std::string window_;  // text read from pos_ on (by cells), or from before it
+  // By bytes: the cut text (spaces at wrap points) not yet handed out; it begins at a
+  // sub-line's start.
+  std::string cut_;
+  std::size_t taken_ = 0;
+  // By cells: the sub-lines of window_, which begins at window_begin_, and how many of
+  // them are certain and handed out.
+  std::uint64_t window_begin_ = 0;
+  std::vector<SubLine> sub_lines_;
+  std::size_t certain_ = 0;
+  std::size_t next_ = 0;
+};
+
+// Whether a double-byte character is open after the text [begin, end) of the work file,
+// given whether one was open before it. Returns false in ok when the file cannot be read.
+bool inside_after_range(const WorkFileRange& range, const text::CodePage& code_page,
+                        std::uint64_t begin, std::uint64_t end, bool inside, bool& ok);
+
+}  // namespace kavrile7
+
+#endif  // KAV_FORMATTER_LONG_RECORD_H_
