@@ -99,9 +99,9 @@ TEST(FaultMatrixTest, HundredMegabyteLineIsKeptWhole) {
   EXPECT_FALSE(dir.exists(kWorkFile));
 }
 
-// The same line in ruled pages: a column of 500 shows all of it, slice after slice.
-// Slow under the sanitizers (the record is held and sliced whole), so it runs by hand
-// like the gigabyte case.
+// The same line in ruled pages: a column of 500 shows all of it, slice after slice, the
+// record read back from the work file as it is printed. Slow under the sanitizers, so it
+// runs by hand like the gigabyte case.
 TEST(FaultMatrixTest, DISABLED_HundredMegabyteLineInRuledPages) {
   TempDir dir;
   const std::string line = write_hundred_megabyte_line(dir, "A C 500 1\n");

@@ -135,8 +135,9 @@ class LineSplitter {
   const std::optional<std::int32_t> limit_;
   std::array<bool, kMaxItems + 1> keep_{};
   std::array<int, kMaxItems> column_of_output_{};
-  std::string text_;  // grows to a chunk and the longest line; bytes from line_begin_ to
-                      // length_ are the open line's
+  std::string text_;  // grows to a chunk and what the line held before it, at most twice
+                      // PassLimits::long_line; bytes from line_begin_ to length_ are the
+                      // open line's
   std::size_t length_ = 0;
   std::size_t line_begin_ = 0;  // where the open line's text begins
   std::vector<std::size_t> start_;

@@ -4,8 +4,9 @@
 // format file; the rest is the data file.
 //
 // Input: item count, one byte per item (output flag, width), output-order bytes, then
-// delimiter code, lines per page, date kind, border kind, record limit, mode, read size
-// and code page; then the data file. The column names are made in the code page's
+// delimiter code, lines per page, date kind, border kind, record limit, mode, read size,
+// code page and the passes' limits (now and then tiny, so that lines and records take the
+// long paths: the same listing); then the data file. The column names are made in the code page's
 // characters once it is picked, and under UTF-8 (wide or narrow ambiguous characters)
 // the frame lines and the date are in UTF-8, as the programs write them.
 
@@ -20,6 +21,7 @@
 #include "formatter/format_file.h"
 #include "formatter/frame_lines.h"
 #include "formatter/heading_file.h"
+#include "formatter/plain_lines.h"
 #include "formatter/ruled_pages.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/listing_model.h"
@@ -117,6 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool mode_p = in.pick(2) == 0;
   const std::size_t read_size = fuzz::pick_read_size(in);
   const text::CodePage& code_page = fuzz::pick_code_page(in);
+  kavrile7::PassLimits limits;
+  if (in.pick(2) == 0) {
+    limits.long_line = 1 + in.pick(64);
+    limits.record = 1 + in.pick(256);
+    limits.window = 8 + in.pick(56);
+  }
   const std::string data_file = in.rest();
   const std::string format_file = make_format_file(picked_items, code_page);
 
@@ -143,28 +151,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::ByteReader data_reader(data_source, platform::FileMode::Text);
   platform::StringSink work_sink;
   platform::ByteWriter work_writer(work_sink, platform::FileMode::Binary);
-  const platform::Outcome<std::int64_t> count =
-      kavrile7::run_data_pass(data_reader, heading.value(), layout.value(), code_page, work_writer);
+  bool long_records = false;
+  const platform::Outcome<std::int64_t> count = kavrile7::run_data_pass(
+      data_reader, heading.value(), layout.value(), code_page, work_writer,
+      kavrile7::RecordForm::Terminated, kavrile7::DataPassLoop::Fastest, limits, &long_records);
   check(count.ok(), "the data pass accepts any bytes");
   const std::vector<fuzz::Record> records =
       fuzz::model_records(fuzz::text_mode(data_file), heading.value(), layout.value(), code_page);
   check(count.value() == static_cast<std::int64_t>(records.size()),
         "one record for every line with a byte before its end, up to the record limit");
 
-  // Plain output: the data pass writes the printed lines, each holding the fields of its
-  // line in output order, byte for byte.
+  // Plain output: the data pass writes the printed lines (long ones in the long form), and
+  // the output pass gives each the fields of its line in output order, byte for byte.
   {
     platform::StringSource plain_source(data_file, read_size);
     platform::ByteReader plain_reader(plain_source, platform::FileMode::Text);
     platform::StringSink lines_sink;
     platform::ByteWriter lines(lines_sink, platform::FileMode::Binary);
-    const platform::Outcome<std::int64_t> lines_count =
-        kavrile7::run_data_pass(plain_reader, heading.value(), layout.value(), code_page, lines,
-                                kavrile7::RecordForm::Delimited);
+    bool long_lines = false;
+    const platform::Outcome<std::int64_t> lines_count = kavrile7::run_data_pass(
+        plain_reader, heading.value(), layout.value(), code_page, lines,
+        kavrile7::RecordForm::Delimited, kavrile7::DataPassLoop::Fastest, limits, &long_lines);
     check(lines_count.ok() && lines.flush() && lines_count.value() == count.value(),
           "the plain lines are written, one for every record");
+    platform::StringSource lines_source(lines_sink.bytes(), read_size);
+    platform::ByteReader lines_reader(lines_source, platform::FileMode::Binary);
+    platform::StringSink plain_sink;
+    platform::ByteWriter plain(plain_sink, platform::FileMode::Text);
+    check(kavrile7::copy_plain_lines(heading.value(), layout.value(), lines_reader, plain,
+                                     long_lines, limits) &&
+              plain.flush(),
+          "the plain output is written");
     std::string text;
-    check(fuzz::strip_written_crs(lines_sink.bytes(), text), "every LF is written as CR LF");
+    check(fuzz::strip_written_crs(plain_sink.bytes(), text), "every LF is written as CR LF");
     check(text == fuzz::model_plain_output(records, heading.value().delimiter,
                                            layout.value().column_count),
           "the plain output holds the fields of every line, nothing lost, nothing invented");
@@ -176,9 +195,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::ByteReader work_reader(work_source, platform::FileMode::Binary);
     platform::StringSink out_sink;
     platform::ByteWriter out(out_sink, platform::FileMode::Text);
-    const kavrile7::PageSetup setup{mode_p,         heading.value(), date_text,
-                                    layout.value(), frames,          code_page};
-    check(kavrile7::write_ruled_pages(setup, count.value(), work_reader, out) && out.flush(),
+    const kavrile7::PageSetup setup{mode_p, heading.value(), date_text,   layout.value(),
+                                    frames, code_page,       long_records};
+    check(kavrile7::write_ruled_pages(setup, count.value(), work_reader, out, limits) &&
+              out.flush(),
           "the ruled pages are written");
     fuzz::check_ruled_listing(out_sink.bytes(), setup, records);
   }
