@@ -31,7 +31,6 @@ void ClusterBuilder::close(std::vector<Cluster>& done) {
   pending_ = Cluster{};
   open_ = false;
   regional_indicators_ = 0;
-  continued_ = false;
 }
 
 void ClusterBuilder::add(const text::Character& c, std::vector<Cluster>& done) {
@@ -48,13 +47,23 @@ void ClusterBuilder::add(const text::Character& c, std::vector<Cluster>& done) {
   const char32_t cp = c.code_point;
   // Where ambiguous characters are narrow, a box-drawing character of one cell and the
   // continuation after it are one character of two cells, as the wide setting has it.
-  if (open_ && narrow_ && pending_.kind == ClusterKind::Box && pending_.cells == 1 &&
-      !continued_ && c.cells == 1 && cp == continuation_of(pending_.box)) {
-    text::append_utf8(cp, pending_.text);
-    pending_.cells = 2;
-    continued_ = true;
-    close(done);
-    return;
+  if (open_ && narrow_ && pending_.kind == ClusterKind::Box && pending_.cells == 1) {
+    const char32_t continuation = continuation_of(pending_.box);
+    if (c.cells == 1 && cp == continuation) {
+      text::append_utf8(cp, pending_.text);
+      pending_.cells = 2;
+      close(done);
+      return;
+    }
+    // The space pass makes the continuing space and the space after it one full-width
+    // space: its first cell continues the character, its second stays blank.
+    if (continuation == U' ' && cp == 0x3000 && c.cells == 2) {
+      pending_.cells = 2;
+      close(done);
+      done.push_back({ClusterKind::Blank, "\xE3\x80\x80", 1, 0});
+      last_ = cp;
+      return;
+    }
   }
   if (joins(cp, c.cells)) {
     text::append_utf8(cp, pending_.text);

@@ -55,7 +55,6 @@ class ClusterBuilder {
   Cluster pending_;
   char32_t last_ = 0;
   int regional_indicators_ = 0;
-  bool continued_ = false;
 };
 
 }  // namespace kavprint

@@ -55,6 +55,8 @@ TEST(ClustersTest, LinesIntoClusters) {
       {"narrow: corner and its bar", "┌─┬─", 65001, true, "B┌─:2|B┬─:2"},
       {"narrow: heavy joint and heavy bar", "┿━", 65001, true, "B┿━:2"},
       {"narrow: a bar that does not continue", "│a", 65001, true, "B│:1|a:1"},
+      {"narrow: a bar whose space the space pass joined to the next",
+       "│　a", 65001, true, "B│:2|_　:1|a:1"},
       {"narrow: light joint, heavy bar", "┼━", 65001, true, "B┼:1|B━:1"},
       {"blanks", " \u3000", 65001, false, "_ :1|_\u3000:2"},
       {"space with a mark is text", " \u0301", 65001, false, " \u0301:1"},

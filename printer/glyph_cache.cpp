@@ -75,10 +75,12 @@ ShapedCluster GlyphCache::shape_new(const std::string& text) {
       fonts_.push_back(cairo_scaled_font_reference(run.font));
       if (is_colour(run.font)) colour_fonts_.push_back(run.font);
     }
+    double run_advance = 0;
     for (int i = 0; i < glyphs->num_glyphs; ++i) {
       const PangoGlyphInfo& g = glyphs->glyphs[i];
       const double x = pen + points(g.geometry.x_offset);
       pen += points(g.geometry.width);
+      run_advance += points(g.geometry.width);
       if (g.glyph == PANGO_GLYPH_EMPTY) continue;
       if ((g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
         shaped.missing.push_back(static_cast<char32_t>(g.glyph & ~PANGO_GLYPH_UNKNOWN_FLAG));
@@ -90,6 +92,14 @@ ShapedCluster GlyphCache::shape_new(const std::string& text) {
     cairo_text_extents_t e;
     cairo_scaled_font_glyph_extents(run.font, run.glyphs.data(),
                                     static_cast<int>(run.glyphs.size()), &e);
+    // Marks that no font of their base has come in a run of their own, which the shaper
+    // cannot place on that base: they are centred over the ink before them.
+    if (inked && run_advance == 0 && e.width > 0) {
+      const double shift =
+          (shaped.ink_left + shaped.ink_right) / 2 - (e.x_bearing + e.width / 2);
+      for (cairo_glyph_t& g : run.glyphs) g.x += shift;
+      e.x_bearing += shift;
+    }
     if (e.width > 0 && e.height > 0) {
       const double left = e.x_bearing, top = e.y_bearing;
       const double right = left + e.width, bottom = top + e.height;
