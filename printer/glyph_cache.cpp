@@ -14,6 +14,17 @@ constexpr std::size_t kMostShaped = 100000;
 
 double points(int pango_units) { return static_cast<double>(pango_units) / PANGO_SCALE; }
 
+// Whether the characters of item are all marks that stand on the character before them.
+bool only_marks(const std::string& text, const PangoItem& item) {
+  const char* p = text.data() + item.offset;
+  const char* end = p + item.length;
+  for (; p < end; p = g_utf8_next_char(p)) {
+    const GUnicodeType type = g_unichar_type(g_utf8_get_char(p));
+    if (type != G_UNICODE_NON_SPACING_MARK && type != G_UNICODE_ENCLOSING_MARK) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 GlyphCache::GlyphCache(double font_size) {
@@ -92,9 +103,13 @@ ShapedCluster GlyphCache::shape_new(const std::string& text) {
     cairo_text_extents_t e;
     cairo_scaled_font_glyph_extents(run.font, run.glyphs.data(),
                                     static_cast<int>(run.glyphs.size()), &e);
+    // Cairo gives the bearings from the first glyph's position.
+    e.x_bearing += run.glyphs.front().x;
+    e.y_bearing += run.glyphs.front().y;
     // Marks that no font of their base has come in a run of their own, which the shaper
     // cannot place on that base: they are centred over the ink before them.
-    if (inked && run_advance == 0 && e.width > 0) {
+    if (inked && only_marks(text, *item->item) && e.width > 0) {
+      pen -= run_advance;
       const double shift =
           (shaped.ink_left + shaped.ink_right) / 2 - (e.x_bearing + e.width / 2);
       for (cairo_glyph_t& g : run.glyphs) g.x += shift;
