@@ -372,4 +372,17 @@ TEST(KavprintTest, CommandLine) {
   EXPECT_EQ(dir.read("listing.txt"), "a\n");
 }
 
+TEST(KavprintTest, ManualPageRendersWithoutWarnings) {
+  const std::string groff = find_tool("groff");
+  if (groff.empty()) GTEST_SKIP() << "groff is not installed";
+  const std::string page = kExamples + "/../man/kavprint.1";
+  const RunResult warnings = e2e::run_program(
+      "/bin/sh", {"-c", "\"$0\" -ww -man -Tutf8 \"$1\" 2>&1 >/dev/null", groff, page});
+  EXPECT_EQ(warnings.exit_status, 0);
+  EXPECT_EQ(warnings.stdout_bytes, "");
+  const RunResult text = e2e::run_program(groff, {"-man", "-Tutf8", "-P-cbou", page});
+  EXPECT_NE(text.stdout_bytes.find("EXIT STATUS"), std::string::npos);
+  EXPECT_NE(text.stdout_bytes.find("SEE ALSO"), std::string::npos);
+}
+
 }  // namespace
