@@ -1,0 +1,169 @@
+#include "printer/glyph_cache.h"
+
+#include <cairo-ft.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavprint {
+namespace {
+
+// More shaped clusters than any listing's pages hold at once; past it the cache starts
+// afresh.
+constexpr std::size_t kMostShaped = 100000;
+
+double points(int pango_units) { return static_cast<double>(pango_units) / PANGO_SCALE; }
+
+// Whether the characters of item are all marks that stand on the character before them.
+bool only_marks(const std::string& text, const PangoItem& item) {
+  const char* p = text.data() + item.offset;
+  const char* end = p + item.length;
+  for (; p < end; p = g_utf8_next_char(p)) {
+    const GUnicodeType type = g_unichar_type(g_utf8_get_char(p));
+    if (type != G_UNICODE_NON_SPACING_MARK && type != G_UNICODE_ENCLOSING_MARK) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+GlyphCache::GlyphCache(double font_size) {
+  font_map_ = pango_cairo_font_map_new();
+  // Sizes in points, one unit a point: the PDF's own units.
+  pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(font_map_), 72);
+  context_ = pango_font_map_create_context(font_map_);
+  cairo_font_options_t* options = cairo_font_options_create();
+  // Outlines as designed: the page is printed, not shown on a pixel grid.
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(context_, options);
+  cairo_font_options_destroy(options);
+  pango_context_set_round_glyph_positions(context_, FALSE);
+  // Han characters take their Japanese forms.
+  pango_context_set_language(context_, pango_language_from_string("ja"));
+  layout_ = pango_layout_new(context_);
+  // Line and paragraph separators are characters of the line, not breaks.
+  pango_layout_set_single_paragraph_mode(layout_, TRUE);
+  PangoFontDescription* description = pango_font_description_from_string(kFontFamilies);
+  pango_font_description_set_absolute_size(description, font_size * PANGO_SCALE);
+  pango_layout_set_font_description(layout_, description);
+  pango_font_description_free(description);
+  const ShapedCluster space = shape_new(" ");
+  if (!space.runs.empty()) blank_ = space.runs.front();
+}
+
+GlyphCache::~GlyphCache() {
+  for (cairo_scaled_font_t* font : fonts_) cairo_scaled_font_destroy(font);
+  g_object_unref(layout_);
+  g_object_unref(context_);
+  g_object_unref(font_map_);
+}
+
+const ShapedCluster& GlyphCache::shape(const std::string& text) {
+  const auto found = shaped_.find(text);
+  if (found != shaped_.end()) return found->second;
+  return shaped_.emplace(text, shape_new(text)).first->second;
+}
+
+void GlyphCache::trim() {
+  if (shaped_.size() > kMostShaped) shaped_.clear();
+}
+
+ShapedCluster GlyphCache::shape_new(const std::string& text) {
+  ShapedCluster shaped;
+  shaped.text = text;
+  pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, 0);
+  if (line == nullptr) return shaped;
+  double pen = 0;
+  bool inked = false;
+  for (GSList* r = line->runs; r != nullptr; r = r->next) {
+    const auto* item = static_cast<const PangoGlyphItem*>(r->data);
+    const PangoGlyphString* glyphs = item->glyphs;
+    GlyphRun run;
+    run.font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->item->analysis.font));
+    if (std::find(fonts_.begin(), fonts_.end(), run.font) == fonts_.end()) {
+      fonts_.push_back(cairo_scaled_font_reference(run.font));
+      if (is_colour(run.font)) colour_fonts_.push_back(run.font);
+    }
+    double run_advance = 0;
+    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+      const PangoGlyphInfo& g = glyphs->glyphs[i];
+      const double x = pen + points(g.geometry.x_offset);
+      pen += points(g.geometry.width);
+      run_advance += points(g.geometry.width);
+      if (g.glyph == PANGO_GLYPH_EMPTY) continue;
+      if ((g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
+        shaped.missing.push_back(static_cast<char32_t>(g.glyph & ~PANGO_GLYPH_UNKNOWN_FLAG));
+        continue;
+      }
+      run.glyphs.push_back({g.glyph, x, points(g.geometry.y_offset)});
+    }
+    if (run.glyphs.empty()) continue;
+    cairo_text_extents_t e;
+    cairo_scaled_font_glyph_extents(run.font, run.glyphs.data(),
+                                    static_cast<int>(run.glyphs.size()), &e);
+    // Cairo gives the bearings from the first glyph's position.
+    e.x_bearing += run.glyphs.front().x;
+    e.y_bearing += run.glyphs.front().y;
+    // Marks that no font of their base has come in a run of their own, which the shaper
+    // cannot place on that base: they are centred over the ink before them.
+    if (inked && only_marks(text, *item->item) && e.width > 0) {
+      pen -= run_advance;
+      const double shift =
+          (shaped.ink_left + shaped.ink_right) / 2 - (e.x_bearing + e.width / 2);
+      for (cairo_glyph_t& g : run.glyphs) g.x += shift;
+      e.x_bearing += shift;
+    }
+    if (e.width > 0 && e.height > 0) {
+      const double left = e.x_bearing, top = e.y_bearing;
+      const double right = left + e.width, bottom = top + e.height;
+      shaped.ink_left = inked ? std::min(shaped.ink_left, left) : left;
+      shaped.ink_top = inked ? std::min(shaped.ink_top, top) : top;
+      shaped.ink_right = inked ? std::max(shaped.ink_right, right) : right;
+      shaped.ink_bottom = inked ? std::max(shaped.ink_bottom, bottom) : bottom;
+      inked = true;
+    }
+    shaped.runs.push_back(std::move(run));
+  }
+  shaped.advance = pen;
+  // Colour glyphs become a picture, their runs the blank glyph that carries the text.
+  std::vector<GlyphRun> colour;
+  for (GlyphRun& run : shaped.runs) {
+    if (std::find(colour_fonts_.begin(), colour_fonts_.end(), run.font) == colour_fonts_.end()) {
+      continue;
+    }
+    colour.push_back(std::move(run));
+    run = blank_;
+  }
+  if (!colour.empty()) draw_picture(shaped, colour);
+  return shaped;
+}
+
+bool GlyphCache::is_colour(cairo_scaled_font_t* font) {
+  if (cairo_scaled_font_get_type(font) != CAIRO_FONT_TYPE_FT) return false;
+  const FT_Face face = cairo_ft_scaled_font_lock_face(font);
+  if (face == nullptr) return false;
+  const bool colour = FT_HAS_COLOR(face);
+  cairo_ft_scaled_font_unlock_face(font);
+  return colour;
+}
+
+void GlyphCache::draw_picture(ShapedCluster& shaped, const std::vector<GlyphRun>& colour) const {
+  const double width = shaped.ink_right - shaped.ink_left;
+  const double height = shaped.ink_bottom - shaped.ink_top;
+  if (width <= 0 || height <= 0) return;
+  shaped.picture.reset(cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width * kPicturePixels)),
+      static_cast<int>(std::ceil(height * kPicturePixels))));
+  cairo_t* cr = cairo_create(shaped.picture.get());
+  cairo_scale(cr, kPicturePixels, kPicturePixels);
+  cairo_translate(cr, -shaped.ink_left, -shaped.ink_top);
+  for (const GlyphRun& run : colour) {
+    cairo_set_scaled_font(cr, run.font);
+    cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+  }
+  cairo_destroy(cr);
+}
+
+}  // namespace kavprint

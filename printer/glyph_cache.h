@@ -1,0 +1,84 @@
+#ifndef KAV_PRINTER_GLYPH_CACHE_H_
+#define KAV_PRINTER_GLYPH_CACHE_H_
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kavprint {
+
+// The glyphs of one font in a shaped cluster.
+struct GlyphRun {
+  cairo_scaled_font_t* font = nullptr;  // at the shaping size; held by the cache
+  // Positions from the cluster's origin on its baseline, in points.
+  std::vector<cairo_glyph_t> glyphs;
+};
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+
+// How many pixels a picture of colour glyphs has per point of the shaping size: enough
+// for the colour emoji font's own bitmaps at the largest size.
+inline constexpr double kPicturePixels = 12;
+
+// A cluster as the fonts draw it at the shaping size, in points from its origin on the
+// baseline (y grows downwards).
+//
+// Colour glyphs (emoji) would go into a PDF as bitmaps of the size they are drawn at, a
+// few pixels across; they are drawn instead as a picture of kPicturePixels per point,
+// made once, and their runs hold a glyph with no ink (a space) that carries their text.
+struct ShapedCluster {
+  std::string text;  // the cluster's UTF-8 text
+  std::vector<GlyphRun> runs;
+  double advance = 0;
+  double ink_left = 0, ink_top = 0, ink_right = 0, ink_bottom = 0;  // all 0 without ink
+  std::vector<char32_t> missing;  // code points that no installed font has
+  // The colour glyphs, from (ink_left, ink_top) at kPicturePixels per point; or none.
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> picture;
+};
+
+// The font families asked for first: a monospaced Latin font (Latin, Greek, Cyrillic),
+// the Japanese gothic (kana, kanji), the CJK fonts (Hangul, the CJK extensions);
+// fontconfig falls back to any other installed font. Emoji are not named: Pango takes
+// the colour emoji font for the characters shown as emoji by themselves or with U+FE0F,
+// and naming it would draw digits and # from it too.
+inline constexpr char kFontFamilies[] =
+    "DejaVu Sans Mono,IPAGothic,Noto Sans Mono CJK JP,Noto Sans CJK JP,monospace";
+
+// Shapes clusters with Pango (HarfBuzz, fontconfig fallback) at one font size, each text
+// once: a listing repeats few clusters many times.
+class GlyphCache {
+ public:
+  explicit GlyphCache(double font_size);
+  ~GlyphCache();
+  GlyphCache(const GlyphCache&) = delete;
+  GlyphCache& operator=(const GlyphCache&) = delete;
+
+  // The clusters shaped from text, valid until trim().
+  const ShapedCluster& shape(const std::string& text);
+
+  // Forgets the shaped clusters when there are many, so that memory stays bounded.
+  void trim();
+
+ private:
+  ShapedCluster shape_new(const std::string& text);
+  bool is_colour(cairo_scaled_font_t* font);
+  void draw_picture(ShapedCluster& shaped, const std::vector<GlyphRun>& colour) const;
+
+  PangoFontMap* font_map_ = nullptr;
+  PangoContext* context_ = nullptr;
+  PangoLayout* layout_ = nullptr;
+  std::unordered_map<std::string, ShapedCluster> shaped_;
+  std::vector<cairo_scaled_font_t*> fonts_;  // referenced once each
+  std::vector<cairo_scaled_font_t*> colour_fonts_;
+  GlyphRun blank_;  // a glyph with no ink, to carry the text of colour glyphs
+};
+
+}  // namespace kavprint
+
+#endif  // KAV_PRINTER_GLYPH_CACHE_H_

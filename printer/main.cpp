@@ -1,0 +1,11 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include "printer/print_job.h"
+#include "text/code_page.h"
+
+int main(int argc, char** argv) {
+  const kavprint::Environment environment{std::getenv(text::kCodePageVariable),
+                                          std::getenv(text::kAmbiguousWidthVariable)};
+  return kavprint::run(argc, argv, environment, {stdin, stdout, stderr});
+}

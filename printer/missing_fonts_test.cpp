@@ -1,0 +1,42 @@
+#include "printer/missing_fonts.h"
+
+#include <gtest/gtest.h>
+
+namespace kavprint {
+namespace {
+
+TEST(MissingFontsTest, Packages) {
+  const struct {
+    char32_t c;
+    const char* package;
+  } cases[] = {
+      {U'é', "fonts-dejavu-core"},        {U'Ω', "fonts-dejavu-core"},
+      {U'Ж', "fonts-dejavu-core"},        {U'あ', "fonts-ipafont-gothic"},
+      {U'山', "fonts-ipafont-gothic"},    {U'Ａ', "fonts-ipafont-gothic"},
+      {U'김', "fonts-noto-cjk"},          {U'𠮷', "fonts-noto-cjk"},
+      {U'🍣', "fonts-noto-color-emoji"},  {0x0E01, "fonts-noto"},  // Thai
+      {0xE000, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(font_package(c.c), c.package) << std::hex << static_cast<unsigned>(c.c);
+  }
+}
+
+TEST(MissingFontsTest, MessageNamesCodePointsAndPackages) {
+  MissingGlyphs missing;
+  EXPECT_EQ(missing.message(), "");
+  missing.add(0xAC00);
+  missing.add(0x1F363);
+  missing.add(0xAC01);
+  missing.add(0xAC00);
+  missing.add(0xE000);
+  const std::string m = missing.message();
+  EXPECT_NE(m.find("U+AC00 U+AC01; drawn as boxes: install fonts-noto-cjk\n"), std::string::npos)
+      << m;
+  EXPECT_NE(m.find("U+1F363; drawn as boxes: install fonts-noto-color-emoji\n"), std::string::npos)
+      << m;
+  EXPECT_NE(m.find("U+E000 (private use"), std::string::npos) << m;
+}
+
+}  // namespace
+}  // namespace kavprint

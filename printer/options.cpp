@@ -1,0 +1,156 @@
+#include "printer/options.h"
+
+#include <cstdlib>
+
+#include "text/code_page.h"
+
+namespace kavprint {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: kavprint [OPTION]... [LISTING]\n"
+    "Prints LISTING, a ruled listing of Kavrile7 or Kavzuno7, to a PDF: every character in\n"
+    "the cells that the listing gives it, the box-drawing characters drawn as lines, one\n"
+    "page per form feed. Reads standard input when no LISTING is named or it is -.\n"
+    "\n"
+    "  -o FILE      write the PDF to FILE (default: standard output)\n"
+    "  -p PAPER     a4 (default) or letter\n"
+    "  -l, -P       landscape or portrait (default: whichever gives the larger font)\n"
+    "  -s POINTS    font size (default: the largest up to 10 at which the widest line\n"
+    "               and the longest page fit)\n"
+    "  -c CODEPAGE  the listing's code page: 932 (default), 65001 (UTF-8), 936, 949,\n"
+    "               950 or 1252; the default comes from KAV_CODEPAGE\n"
+    "  -u           the same as -c 65001\n"
+    "  -n           ambiguous characters are one cell wide, as in a listing made with\n"
+    "               KAV_AMBIGUOUS_WIDTH=1 (the default when that is set)\n"
+    "  -h, --help   show this text\n"
+    "  --version    show the version\n";
+
+// A code page number as the programs take it: decimal digits and nothing else, one that
+// the code pages know.
+bool parse_code_page(std::string_view value, long& number) {
+  if (value.empty() || value.size() > 6) return false;
+  long n = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n != 932 && n != 936 && n != 949 && n != 950 && n != 1252 && n != 65001) return false;
+  number = n;
+  return true;
+}
+
+bool parse_points(const std::string& value, double& points) {
+  char* end = nullptr;
+  const double v = std::strtod(value.c_str(), &end);
+  if (value.empty() || end != value.c_str() + value.size() || !(v >= 1 && v <= 1000)) return false;
+  points = v;
+  return true;
+}
+
+}  // namespace
+
+bool parse_options(int argc, const char* const* argv, const Environment& environment,
+                   Options& options, std::string& error) {
+  options.code_page = text::code_page_from_setting(environment.code_page, nullptr).number;
+  options.narrow_ambiguous = environment.ambiguous_width != nullptr &&
+                             std::string_view(environment.ambiguous_width) == "1";
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (arg == "-" || arg.empty() || arg[0] != '-') break;
+    if (arg == "--help") {
+      options.help = true;
+      return true;
+    }
+    if (arg == "--version") {
+      options.version = true;
+      return true;
+    }
+    if (arg.substr(0, 2) == "--") {
+      error = "unknown option " + std::string(arg);
+      return false;
+    }
+    // A cluster of one-letter options; one that takes a value takes the rest of the
+    // argument or the next one.
+    for (std::size_t k = 1; k < arg.size(); ++k) {
+      const char letter = arg[k];
+      std::string value;
+      if (letter == 'o' || letter == 'p' || letter == 's' || letter == 'c') {
+        if (k + 1 < arg.size()) {
+          value = std::string(arg.substr(k + 1));
+        } else if (i + 1 < argc) {
+          value = argv[++i];
+        } else {
+          error = std::string("option -") + letter + " needs a value";
+          return false;
+        }
+        k = arg.size();
+      }
+      switch (letter) {
+        case 'o':
+          options.output = value;
+          break;
+        case 'p':
+          if (value == kA4.name) {
+            options.paper = kA4;
+          } else if (value == kLetter.name) {
+            options.paper = kLetter;
+          } else {
+            error = "unknown paper " + value + " (a4 or letter)";
+            return false;
+          }
+          break;
+        case 's':
+          if (!parse_points(value, options.font_size)) {
+            error = "font size " + value + " is not a number of points from 1 to 1000";
+            return false;
+          }
+          break;
+        case 'c':
+          if (!parse_code_page(value, options.code_page)) {
+            error = "unknown code page " + value + " (932, 936, 949, 950, 1252 or 65001)";
+            return false;
+          }
+          break;
+        case 'u':
+          options.code_page = 65001;
+          break;
+        case 'n':
+          options.narrow_ambiguous = true;
+          break;
+        case 'l':
+          options.orientation = Orientation::Landscape;
+          break;
+        case 'P':
+          options.orientation = Orientation::Portrait;
+          break;
+        case 'h':
+          options.help = true;
+          return true;
+        default:
+          error = std::string("unknown option -") + letter;
+          return false;
+      }
+    }
+  }
+  if (i < argc) options.input = argv[i++];
+  if (options.input == "-") options.input.clear();
+  if (i < argc) {
+    error = "only one listing can be printed at a time";
+    return false;
+  }
+  if (!options.output.empty() && options.output == options.input) {
+    error = "the PDF would overwrite the listing " + options.input;
+    return false;
+  }
+  return true;
+}
+
+std::string_view usage_text() { return kUsage; }
+
+}  // namespace kavprint

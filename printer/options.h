@@ -1,0 +1,51 @@
+#ifndef KAV_PRINTER_OPTIONS_H_
+#define KAV_PRINTER_OPTIONS_H_
+
+#include <string>
+#include <string_view>
+
+namespace kavprint {
+
+// Paper sizes in points, portrait.
+struct Paper {
+  std::string_view name;
+  double width;
+  double height;
+};
+inline constexpr Paper kA4 = {"a4", 595.276, 841.890};
+inline constexpr Paper kLetter = {"letter", 612.0, 792.0};
+
+enum class Orientation { Auto, Portrait, Landscape };
+
+// What one run was asked to do, from its command line and environment.
+struct Options {
+  std::string input;   // the listing; empty: standard input
+  std::string output;  // the PDF; empty: standard output
+  Paper paper = kA4;
+  Orientation orientation = Orientation::Auto;
+  double font_size = 0;  // points; 0: the largest that fits, at most 10
+  long code_page = 932;  // as KAV_CODEPAGE gives it, or -c / -u
+  bool narrow_ambiguous = false;
+  bool help = false;
+  bool version = false;
+};
+
+// The environment variables that the options start from.
+struct Environment {
+  const char* code_page = nullptr;        // KAV_CODEPAGE
+  const char* ambiguous_width = nullptr;  // KAV_AMBIGUOUS_WIDTH
+};
+
+// The options of argv[1..argc-1], after the environment's code page and width setting.
+// Options come before the listing; "--" ends them and "-" is standard input. On a
+// mistake, returns false with error holding the message (English, no program name, no
+// line end).
+bool parse_options(int argc, const char* const* argv, const Environment& environment,
+                   Options& options, std::string& error);
+
+// The text of -h, ending in a line end.
+std::string_view usage_text();
+
+}  // namespace kavprint
+
+#endif  // KAV_PRINTER_OPTIONS_H_

@@ -1,0 +1,84 @@
+#include "printer/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kavprint {
+namespace {
+
+TEST(OptionsTest, CommandLines) {
+  const struct {
+    std::vector<const char*> args;
+    const char* code_page_variable;
+    const char* ambiguous_variable;
+    std::string input, output, paper;
+    Orientation orientation;
+    double size;
+    long code_page;
+    bool narrow;
+  } cases[] = {
+      {{}, nullptr, nullptr, "", "", "a4", Orientation::Auto, 0, 932, false},
+      {{"l.txt"}, nullptr, nullptr, "l.txt", "", "a4", Orientation::Auto, 0, 932, false},
+      {{"-"}, nullptr, nullptr, "", "", "a4", Orientation::Auto, 0, 932, false},
+      {{"-o", "x.pdf", "-p", "letter", "-l", "-s", "8.5", "l.txt"}, nullptr, nullptr,
+       "l.txt", "x.pdf", "letter", Orientation::Landscape, 8.5, 932, false},
+      {{"-ox.pdf", "-P", "--", "-l.txt"}, nullptr, nullptr, "-l.txt", "x.pdf", "a4",
+       Orientation::Portrait, 0, 932, false},
+      {{"-un"}, nullptr, nullptr, "", "", "a4", Orientation::Auto, 0, 65001, true},
+      {{}, "65001", "1", "", "", "a4", Orientation::Auto, 0, 65001, true},
+      {{}, "65001", "2", "", "", "a4", Orientation::Auto, 0, 65001, false},
+      {{}, "abc", nullptr, "", "", "a4", Orientation::Auto, 0, 932, false},
+      {{"-c", "932"}, "65001", nullptr, "", "", "a4", Orientation::Auto, 0, 932, false},
+      {{"-c", "1252"}, nullptr, nullptr, "", "", "a4", Orientation::Auto, 0, 1252, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"kavprint"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    std::string trace;
+    for (const char* a : argv) trace += std::string(a) + " ";
+    SCOPED_TRACE(trace);
+    Options options;
+    std::string error;
+    const bool ok = parse_options(static_cast<int>(argv.size()), argv.data(),
+                                  {c.code_page_variable, c.ambiguous_variable}, options, error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(options.input, c.input);
+    EXPECT_EQ(options.output, c.output);
+    EXPECT_EQ(options.paper.name, c.paper);
+    EXPECT_EQ(options.orientation, c.orientation);
+    EXPECT_EQ(options.font_size, c.size);
+    EXPECT_EQ(options.code_page, c.code_page);
+    EXPECT_EQ(options.narrow_ambiguous, c.narrow);
+  }
+}
+
+TEST(OptionsTest, Mistakes) {
+  const std::vector<const char*> cases[] = {
+      {"-c", "437"}, {"-p", "a3"}, {"-s", "0"},          {"-s", "10pt"},          {"-o"},
+      {"-x"},        {"--landscape"}, {"a.txt", "b.txt"}, {"-o", "a.txt", "a.txt"},
+  };
+  for (const auto& args : cases) {
+    std::vector<const char*> argv = {"kavprint"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Options options;
+    std::string error;
+    EXPECT_FALSE(parse_options(static_cast<int>(argv.size()), argv.data(), {}, options, error))
+        << args.front();
+    EXPECT_FALSE(error.empty()) << args.front();
+  }
+}
+
+TEST(OptionsTest, HelpAndVersionStopTheParse) {
+  for (const char* flag : {"-h", "--help", "--version"}) {
+    const char* argv[] = {"kavprint", "-c", "932", flag, "extra", "more"};
+    Options options;
+    std::string error;
+    ASSERT_TRUE(parse_options(6, argv, {}, options, error)) << flag;
+    EXPECT_TRUE(options.help || options.version) << flag;
+  }
+}
+
+}  // namespace
+}  // namespace kavprint

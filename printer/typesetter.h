@@ -1,0 +1,52 @@
+#ifndef KAV_PRINTER_TYPESETTER_H_
+#define KAV_PRINTER_TYPESETTER_H_
+
+#include "printer/clusters.h"
+
+namespace kavprint {
+
+// Where the typesetter puts what it places: one sheet at a time.
+class SheetSink {
+ public:
+  virtual ~SheetSink() = default;
+  // Places cluster with its first cell at column of row on the current sheet.
+  virtual void place(int row, int column, const Cluster& cluster) = 0;
+  // Ends the current sheet; what is placed next is on a new one.
+  virtual void end_sheet() = 0;
+};
+
+// Sets a listing's lines on sheets of columns by rows: every line on a row of its own,
+// every cluster in the cells after the one before it, every form feed on a new sheet.
+// A line longer than a row goes on in the next row and a page longer than a sheet on the
+// next sheet, so that nothing is cut off. Form feeds with nothing between them make no
+// empty sheets, nor does the end of a listing after a last form feed and empty lines;
+// a listing with nothing at all in it gives one empty sheet.
+class Typesetter {
+ public:
+  Typesetter(SheetSink& sink, int columns, int rows) : sink_(sink), columns_(columns), rows_(rows) {}
+
+  void cluster(const Cluster& c);
+  void line_end();
+  void page_break();
+  // Ends the last sheet.
+  void end();
+
+  int sheets() const { return sheets_; }
+
+ private:
+  void next_row();
+  void end_sheet();
+
+  SheetSink& sink_;
+  int columns_;
+  int rows_;
+  int row_ = 0;
+  int column_ = 0;
+  bool sheet_open_ = false;   // anything placed, or a row passed, since the last sheet
+  bool sheet_inked_ = false;  // anything placed since the last sheet
+  int sheets_ = 0;
+};
+
+}  // namespace kavprint
+
+#endif  // KAV_PRINTER_TYPESETTER_H_

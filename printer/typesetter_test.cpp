@@ -1,0 +1,65 @@
+#include "printer/typesetter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kavprint {
+namespace {
+
+// Writes what is placed as "row,column" and each sheet's end as "|".
+class RecordingSink : public SheetSink {
+ public:
+  void place(int row, int column, const Cluster& c) override {
+    log += std::to_string(row) + "," + std::to_string(column) + c.text + " ";
+  }
+  void end_sheet() override { log += "| "; }
+  std::string log;
+};
+
+// Sets a script of one-letter clusters of one cell (W: two cells), n for a line end and
+// f for a form feed, on sheets of 4 columns by 3 rows.
+std::string set(const std::string& script) {
+  RecordingSink sink;
+  Typesetter t(sink, 4, 3);
+  for (const char c : script) {
+    if (c == 'n') {
+      t.line_end();
+    } else if (c == 'f') {
+      t.page_break();
+    } else {
+      t.cluster({ClusterKind::Text, std::string(1, c), c == 'W' ? 2 : 1, 0});
+    }
+  }
+  t.end();
+  return sink.log;
+}
+
+TEST(TypesetterTest, Sheets) {
+  const struct {
+    const char* what;
+    std::string script;
+    std::string expected;
+  } cases[] = {
+      {"one line", "ab", "0,0a 0,1b | "},
+      {"lines", "anbn", "0,0a 1,0b | "},
+      {"form feed starts a sheet", "anfb", "0,0a | 0,0b | "},
+      {"form feed at the start of a line, as the formatter writes it", "anfbnf",
+       "0,0a | 0,0b | "},
+      {"last form feed, then empty lines: no sheet", "anfnn", "0,0a | "},
+      {"form feeds with nothing between", "anffb", "0,0a | 0,0b | "},
+      {"a page with only empty lines between form feeds", "anfnnfb", "0,0a | | 0,0b | "},
+      {"long line goes on in the next row", "abcdeW", "0,0a 0,1b 0,2c 0,3d 1,0e 1,1W | "},
+      {"a wide character that does not fit the row", "abcW", "0,0a 0,1b 0,2c 1,0W | "},
+      {"long page goes on on the next sheet", "anbncndn", "0,0a 1,0b 2,0c | 0,0d | "},
+      {"a page that fills the sheet, then a form feed", "anbncnfd", "0,0a 1,0b 2,0c | 0,0d | "},
+      {"empty listing: one empty sheet", "", "| "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(set(c.script), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace kavprint
