@@ -78,6 +78,20 @@ std::string utf8_from_cp932(const std::string& bytes) {
 
 }  // namespace
 
+std::string find_tool(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
 bool testing_windows_programs() {
   const char* programs = std::getenv("KAV_E2E_PROGRAMS");
   return programs != nullptr && *programs != '\0';

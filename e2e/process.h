@@ -52,6 +52,9 @@ inline constexpr unsigned kNobodyId = 65534;
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
 
+// The path of an executable named name on PATH, or an empty string when there is none.
+std::string find_tool(const std::string& name);
+
 // True when the tests run the Windows programs (KAV_E2E_PROGRAMS is set). Arguments
 // then go to them as UTF-8, which Wine decodes them from: code page 932 arguments reach
 // the programs as the same text.

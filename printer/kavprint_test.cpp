@@ -23,21 +23,6 @@ using e2e::TempDir;
 const std::string kKavprint = KAVPRINT_PATH;
 const std::string kExamples = EXAMPLES_DIR;
 
-// The path of an executable found on PATH, or an empty string.
-std::string find_tool(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
-
 // The C library's conversion of UTF-8 to code page 932; empty when the text has a
 // character that code page cannot hold.
 std::string to_cp932(const std::string& utf8) {
@@ -178,9 +163,9 @@ std::u32string characters_of(const std::string& utf8) {
 }
 
 struct Tools {
-  std::string pdftoppm = find_tool("pdftoppm");
-  std::string pdftotext = find_tool("pdftotext");
-  std::string qpdf = find_tool("qpdf");
+  std::string pdftoppm = e2e::find_tool("pdftoppm");
+  std::string pdftotext = e2e::find_tool("pdftotext");
+  std::string qpdf = e2e::find_tool("qpdf");
 };
 
 // Prints listing and checks what a reader gets: a PDF that qpdf passes, every page's
@@ -327,7 +312,7 @@ TEST(KavprintTest, StandardInputFromAPipe) {
   ASSERT_EQ(piped.exit_status, 0);
   const RunResult named = e2e::run_program(kKavprint, {"-o", "named.pdf", "listing.txt"}, options);
   ASSERT_EQ(named.exit_status, 0);
-  const std::string pdfinfo = find_tool("pdfinfo");
+  const std::string pdfinfo = e2e::find_tool("pdfinfo");
   if (pdfinfo.empty()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
   const RunResult a = e2e::run_program(pdfinfo, {dir.file("piped.pdf")});
   const RunResult b = e2e::run_program(pdfinfo, {dir.file("named.pdf")});
@@ -373,7 +358,7 @@ TEST(KavprintTest, CommandLine) {
 }
 
 TEST(KavprintTest, ManualPageRendersWithoutWarnings) {
-  const std::string groff = find_tool("groff");
+  const std::string groff = e2e::find_tool("groff");
   if (groff.empty()) GTEST_SKIP() << "groff is not installed";
   const std::string page = kExamples + "/../man/kavprint.1";
   const RunResult warnings = e2e::run_program(
