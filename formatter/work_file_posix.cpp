@@ -31,7 +31,11 @@ bool clear_name(const std::string& name, const std::vector<platform::FileIdentit
   if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
   const platform::FileIdentity found{static_cast<std::uint64_t>(st.st_dev),
                                  static_cast<std::uint64_t>(st.st_ino)};
-  if (std::find(own_files.begin(), own_files.end(), found) != own_files.end()) return false;
+  // Both volumes are known on POSIX: the identities decide.
+  const auto is_found = [&](const platform::FileIdentity& own) {
+    return platform::is_one_file(found, own, nullptr);
+  };
+  if (std::any_of(own_files.begin(), own_files.end(), is_found)) return false;
   return ::unlink(name.c_str()) == 0 || errno == ENOENT;
 }
 
