@@ -418,4 +418,37 @@ TEST(Utf8ListingTest, WhatCodePage932CannotHold) {
   }
 }
 
+// A delimiter of two bytes under UTF-8 (§ C2 A7, é C3 A9) separates the fields of ruled
+// pages as one whole character: a character with the same first byte (¢ C2 A2, ç C3 A7,
+// ã C3 A3) is data, and so is that first byte alone before the delimiter.
+TEST(Utf8ListingTest, TwoByteDelimitersInRuledPages) {
+  const struct {
+    const char* what;
+    std::string code;  // the heading line's delimiter code
+    std::string data;  // one line, two fields
+    std::vector<std::string> row;
+  } cases[] = {
+      {"section sign", "§", "x¢y§z", {"x¢y   ", "z "}},
+      {"section sign after its first byte alone", "§", "a\xC2§¢", {"a\xC2    ", "¢ "}},
+      {"e acute", "é", "çaéã", {"ça    ", "ã "}},
+      {"e acute among characters of its first byte", "é", "ãçéçã", {"ãç    ", "çã"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::string mode : {"P", "N"}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", mode " << mode);
+      TempDir dir;
+      dir.write("h.txt", "T 30 " + c.code + " N\n");
+      dir.write("f.txt", "A C 6 1\nB C 2 2\n");
+      dir.write("d.txt", c.data + "\n");
+      RunOptions options;
+      options.working_directory = dir.path();
+      options.env = {{"KAV_CODEPAGE", "65001"}};
+      const RunResult r =
+          e2e::run_program(KAVRILE7_PATH, {"h.txt", "f.txt", "d.txt", mode}, options);
+      EXPECT_EQ(r.exit_status, 0);
+      EXPECT_EQ(r.stdout_bytes, listing(false, {c.row}) + (mode == "P" ? "\x0C" : ""));
+    }
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // Either way the open descriptor keeps the file until the run ends.
 
 #include "formatter/work_file.h"
+#include "formatter/work_file_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,19 +48,6 @@ std::string directory_of(const std::string& name) {
   return slash == 0 ? "/" : name.substr(0, slash);
 }
 
-// A file without a name in directory, open for reading and writing: >= 0, or -1 with
-// errno set. EOPNOTSUPP (the file system cannot) and EISDIR (a kernel that does not know
-// the flag opens the directory instead, which O_RDWR refuses) ask for the named way.
-int open_unnamed(const std::string& directory) {
-#ifdef O_TMPFILE
-  return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-#else
-  (void)directory;
-  errno = EOPNOTSUPP;
-  return -1;
-#endif
-}
-
 // The work file by name: created exclusively, its name removed at once. Another run that
 // takes the name in between makes it try again.
 int open_named(const std::string& name, const std::vector<platform::FileIdentity>& own_files) {
@@ -83,16 +71,36 @@ int open_named(const std::string& name, const std::vector<platform::FileIdentity
 
 }  // namespace
 
+namespace posix_work_file {
+
+int open_unnamed(const std::string& directory) {
+#ifdef O_TMPFILE
+  return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+  (void)directory;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+int create(const std::string& name, const std::vector<platform::FileIdentity>& own_files,
+           OpenUnnamed open_unnamed) {
+  // What stands at the name is judged the same whichever way the file is made: the
+  // user's link or directory there still fails the run, and a stale file still goes.
+  if (!clear_name(name, own_files)) return -1;
+  const int fd = open_unnamed(directory_of(name));
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+  return open_named(name, own_files);
+}
+
+}  // namespace posix_work_file
+
 WorkFile::~WorkFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 bool WorkFile::create(const std::vector<platform::FileIdentity>& own_files) {
-  // What stands at the name is judged the same whichever way the file is made: the
-  // user's link or directory there still fails the run, and a stale file still goes.
-  if (!clear_name(name_, own_files)) return false;
-  int fd = open_unnamed(directory_of(name_));
-  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) fd = open_named(name_, own_files);
+  const int fd = posix_work_file::create(name_, own_files, posix_work_file::open_unnamed);
   if (fd < 0) return false;
   fd_ = fd;
   return true;
