@@ -178,7 +178,9 @@ void remove_renamed_leftovers(const Place& place,
 // A security descriptor that lets the user of this process use a file and nobody else
 // (its one ACE; nothing inherited from the folder). Under Wine a file created with it
 // gets the mode 0660 less the umask: Wine gives the rights of a user of the process to
-// the file's group as well.
+// the file's group as well. No list does better there: one that names no SID of the
+// process's token (the owner-rights SID alone) gives mode 0000, and the user's next run
+// could not open, so not remove, a work file that a killed run left behind.
 class PrivateSecurity {
  public:
   // Builds the descriptor. Returns false when the user of the process cannot be known.
