@@ -94,20 +94,7 @@ TEST(CommandLineTest, UnknownCodePageSettingIsReportedBeforeTheFiles) {
   ASSERT_FALSE(unknown.known);
   platform::StringSink out;
   EXPECT_EQ(run(5, args, unknown, out), 1);
-  // 環境変数KAV_CODEPAGEの値に間違いがあります｡ / 指定できる値は932､936､949､950､1252､65001､
-  // utf8､utf-8です｡
-  EXPECT_EQ(out.bytes(),
-            "\x8A\xC2\x8B\xAB\x95\xCF\x90\x94KAV_CODEPAGE\x82\xCC\x92\x6C\x82\xC9\x8A\xD4"
-            "\x88\xE1\x82\xA2\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\xA1\r\n"
-            "\x8E\x77\x92\xE8\x82\xC5\x82\xAB\x82\xE9\x92\x6C\x82\xCD"
-            "932\xA4"
-            "936\xA4"
-            "949\xA4"
-            "950\xA4"
-            "1252\xA4"
-            "65001\xA4"
-            "utf8\xA4"
-            "utf-8\x82\xC5\x82\xB7\xA1\r\n");
+  EXPECT_EQ(out.bytes(), with_crlf(kCodePageMessage));
   platform::StringSink usage;
   EXPECT_EQ(run(4, args, unknown, usage), 255);
   EXPECT_EQ(usage.bytes(), with_crlf(usage_text()));
