@@ -526,9 +526,18 @@ TEST(FaultMatrixTest, EqualFileIndexesOnTwoFileSystems) {
     std::string output;
     bool removed;  // whether the file is gone afterwards, nothing left in its place
   } cases[] = {
-      {"a stale work file", kWorkFile, "stale", KAVRILE7_PATH,
-       {"../h.txt", "../f.txt", "../d.txt", "V"}, "a\r\nb\r\n", true},
-      {"the converter's text file", "in.txt", "a  b\n", KAVZUNO7_PATH, {"3", "t", "in.txt"},
+      {"a stale work file",
+       kWorkFile,
+       "stale",
+       KAVRILE7_PATH,
+       {"../h.txt", "../f.txt", "../d.txt", "V"},
+       "a\r\nb\r\n",
+       true},
+      {"the converter's text file",
+       "in.txt",
+       "a  b\n",
+       KAVZUNO7_PATH,
+       {"3", "t", "in.txt"},
        "a\x81\x40"
        "b\r\n",
        false},

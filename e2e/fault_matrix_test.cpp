@@ -267,7 +267,8 @@ TEST(FaultMatrixTest, PipeClosedAfterTheFirstLine) {
   dir.write("f.txt", "A C 2 1\nB C 2 2\n");
   write_numbered_lines(dir.file("d.txt"), 16 << 20);
   write_numbered_lines(dir.file("text.txt"), 16 << 20);
-  const long long data_bytes = static_cast<long long>(std::filesystem::file_size(dir.file("d.txt")));
+  const long long data_bytes =
+      static_cast<long long>(std::filesystem::file_size(dir.file("d.txt")));
   // Well above the buffers of a run (256 KiB for the work file, 64 KiB for standard
   // output, a pipe of 64 KiB), well below what a complete run reads beyond them.
   constexpr long long kSlack = 4 << 20;

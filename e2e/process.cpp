@@ -197,7 +197,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     ::close(pipe_fds[0]);
   }
   // The child's counts of what it read stay readable until it is reaped.
-  siginfo_t exited {};
+  siginfo_t exited{};
   while (::waitid(P_PID, static_cast<id_t>(pid), &exited, WEXITED | WNOWAIT) < 0 &&
          errno == EINTR) {
   }

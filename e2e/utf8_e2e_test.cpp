@@ -295,8 +295,9 @@ TEST(CodePageSettingTest, NamesAndValuesThatNameNone) {
   ASSERT_EQ(sjis.exit_status, 0);
   ASSERT_NE(utf8.stdout_bytes, sjis.stdout_bytes);
   ASSERT_NE(utf8_spaces.stdout_bytes, sjis_spaces.stdout_bytes);
-  const std::string full_width_65001 = "\xEF\xBC\x90\xEF\xBC\x96\xEF\xBC\x95\xEF\xBC\x90"
-                                       "\xEF\xBC\x90\xEF\xBC\x91";  // ０６５００１
+  const std::string full_width_65001 =
+      "\xEF\xBC\x90\xEF\xBC\x96\xEF\xBC\x95\xEF\xBC\x90"
+      "\xEF\xBC\x90\xEF\xBC\x91";  // ０６５００１
   const struct {
     const char* what;
     std::string value;

@@ -3,8 +3,8 @@
 // cannot do that, created exclusively by name, mode 0600, and the name removed at once.
 // Either way the open descriptor keeps the file until the run ends.
 
-#include "formatter/work_file.h"
 #include "formatter/work_file_posix.h"
+#include "formatter/work_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -113,8 +113,8 @@ char* correct_by_runs(const text::CodePage& code_page, const FullWidthSpace& spa
     const std::size_t n = static_cast<std::size_t>(stop - p);
     std::memcpy(o, p, n);
     o += n;
-    state.inside = text::inside_after_text(
-        code_page, state.inside, std::string_view(reinterpret_cast<const char*>(p), n));
+    state.inside = text::inside_after_text(code_page, state.inside,
+                                           std::string_view(reinterpret_cast<const char*>(p), n));
     p = stop;
   }
   return o;

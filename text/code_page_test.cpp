@@ -61,10 +61,17 @@ TEST(CodePageTest, AmbiguousWidthSettingUnderUtf8Only) {
     bool unicode;
     bool narrow;
   } cases[] = {
-      {"65001", nullptr, true, false}, {"65001", "1", true, true},   {"65001", "2", true, false},
-      {"65001", "", true, false},      {"65001", " 1", true, false}, {"65001", "1 ", true, false},
-      {"utf8", "1", true, true},       {"UTF-8", "1", true, true},   {"932", "1", false, false},
-      {nullptr, "1", false, false},    {"65001", "\xEF\xBC\x91", true, false},
+      {"65001", nullptr, true, false},
+      {"65001", "1", true, true},
+      {"65001", "2", true, false},
+      {"65001", "", true, false},
+      {"65001", " 1", true, false},
+      {"65001", "1 ", true, false},
+      {"utf8", "1", true, true},
+      {"UTF-8", "1", true, true},
+      {"932", "1", false, false},
+      {nullptr, "1", false, false},
+      {"65001", "\xEF\xBC\x91", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.code_page ? c.code_page : "(unset)") << " "
