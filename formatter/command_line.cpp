@@ -150,13 +150,16 @@ std::vector<platform::FileIdentity> own_files(const Arguments& args,
   return files;
 }
 
-int run_phases(int argc, const char* const* argv, const text::CodePage& code_page,
+int run_phases(int argc, const char* const* argv, const text::CodePageSetting& setting,
                platform::ByteSink& standard_output) {
+  const text::CodePage& code_page = *setting.code_page;
   platform::ByteWriter out(standard_output, platform::FileMode::Text);
   if (argc < 5) {
     out.write(text::own_text(code_page, kUsageText));
     return finish(out, platform::ExitStatus::Usage);
   }
+  // A code page that the run does not know would read every file wrong: nothing is read.
+  if (!setting.known) return fail(out, failure_with(kCodePageMessage), code_page);
   const Arguments args{argv[1], argv[2], argv[3], argv[4]};
 
   // The data file is opened once, here, and the data pass reads this descriptor: a FIFO
@@ -191,11 +194,11 @@ int run_phases(int argc, const char* const* argv, const text::CodePage& code_pag
 
 std::string_view usage_text() { return kUsageText; }
 
-int run(int argc, const char* const* argv, const text::CodePage& code_page,
+int run(int argc, const char* const* argv, const text::CodePageSetting& setting,
         platform::ByteSink& standard_output) {
   platform::prepare_standard_streams();
   try {
-    return run_phases(argc, argv, code_page, standard_output);
+    return run_phases(argc, argv, setting, standard_output);
   } catch (const std::bad_alloc&) {
     // Memory ran out (a line too long for what is left): the run fails like any other,
     // with nothing printed; its work file goes with the process.

@@ -1,0 +1,12 @@
+#include "platform/environment.h"
+
+namespace platform {
+
+text::CodePageSetting code_page_from_environment() {
+  const std::optional<std::string> code_page = environment_variable(text::kCodePageVariable);
+  const std::optional<std::string> ambiguous = environment_variable(text::kAmbiguousWidthVariable);
+  return text::code_page_from_setting(code_page ? code_page->c_str() : nullptr,
+                                      ambiguous ? ambiguous->c_str() : nullptr);
+}
+
+}  // namespace platform
