@@ -1,28 +1,7 @@
-# Run by cpack (CPACK_PRE_BUILD_SCRIPTS) on the installed files before it packs them.
-#
-# Every package: its files take the time of the commit they were built from
-# (SOURCE_DATE_EPOCH, which cpack's DEB and ZIP generators stamp on every entry), so that
-# two builds of one commit give the same package. A SOURCE_DATE_EPOCH already set wins;
-# without git or a checkout the package takes the current time, as cpack does by default.
-#
-# The Debian package: the form that Debian's policy asks of the installed files. Manual
-# pages and the changelog compressed with gzip -9n (no name, no time inside), the
-# changelog in Debian's form; the licence as the copyright file in the machine-readable
-# format.
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND CPACK_KAV_GIT)
-  execute_process(
-    COMMAND ${CPACK_KAV_GIT} -C ${CPACK_KAV_SOURCE_DIR} log -1 --format=%ct
-    OUTPUT_VARIABLE epoch
-    OUTPUT_STRIP_TRAILING_WHITESPACE
-    RESULT_VARIABLE status
-    ERROR_QUIET)
-  if(status EQUAL 0 AND epoch MATCHES "^[0-9]+$")
-    set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-  else()
-    message(STATUS "No commit time from git: the package's files take the current time")
-  endif()
-endif()
-
+# Run by cpack (CPACK_PRE_BUILD_SCRIPTS) on the installed files before it packs them into
+# the Debian package: the form that Debian's policy asks of them. Manual pages and the
+# changelog compressed with gzip -9n (no name, no time inside), the changelog in Debian's
+# form; the licence as the copyright file in the machine-readable format.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
