@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installation and the manual pages: cmake --install into a fresh prefix and a run
 // of the installed programs; groff renders both pages without a warning.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Read by cpack before it installs and packs the files (CPACK_PROJECT_CONFIG_FILE): every
 # package takes the time of the commit it is built from as SOURCE_DATE_EPOCH, which the
 # strip of the Windows programs writes into their headers and cpack's DEB and ZIP

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by cpack (CPACK_PRE_BUILD_SCRIPTS) on the installed files before it packs them into
 # the Debian package: the form that Debian's policy asks of them. Manual pages and the
 # changelog compressed with gzip -9n (no name, no time inside), the changelog in Debian's

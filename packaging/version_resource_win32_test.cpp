@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version resources of the Windows programs, read back with the calls behind
 // Explorer's Properties: the fixed version numbers, and the strings of the language and
 // code page that the resource names first. The programs sit beside this test program.
