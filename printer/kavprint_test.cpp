@@ -3,15 +3,20 @@
 // rendered by poppler at 150 dots per inch and read back with pdftotext, as a reader
 // would see and search them. Each check is skipped when its tool is not installed.
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/process.h"
@@ -370,6 +375,92 @@ TEST(KavprintTest, PdfIsPutInPlaceWhole) {
       ASSERT_EQ(::lstat(dir.file("out.pdf").c_str(), &st), 0);
       EXPECT_TRUE(S_ISREG(st.st_mode));
       EXPECT_EQ(dir.read("victim.pdf"), "old");
+    }
+  }
+}
+
+// Reads a FIFO until its writer closes it, or until stop is set while no writer has come
+// (a printer that replaced the FIFO instead of writing into it): never blocks for good.
+std::string read_fifo(const std::string& path, const std::atomic<bool>& stop) {
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return bytes;
+  bool writer_came = false;
+  for (;;) {
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+      writer_came = true;
+    } else if (n == 0 && (writer_came || stop)) {
+      break;  // the writer closed it, or none will come
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// A device, a pipe or a descriptor of the process named by -o gets the PDF written into it:
+// renaming a new file over it would take the node away (as root, /dev/null itself). The
+// descriptors are named through /proc and /dev/fd, where a wrong rename fails harmlessly.
+TEST(KavprintTest, DevicesAndPipesAreWrittenInPlace) {
+  const struct {
+    const char* what;
+    const char* target;   // -o's argument, in the test's folder
+    const char* fifo;     // a FIFO made there first, read while the printer runs
+    const char* link;     // a symbolic link made there first, to the FIFO
+    bool stdout_to_file;  // standard output appended to out.txt, which holds "abc"
+  } cases[] = {
+      {"a FIFO", "pipe", "pipe", nullptr, false},
+      {"a link to a FIFO", "link", "pipe", "link", false},
+      {"standard output, a pipe", "/dev/fd/1", nullptr, nullptr, false},
+      {"standard output appended to a file", "/proc/self/fd/1", nullptr, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("listing.txt", "a\r\n");
+    std::vector<std::string> names = {"listing.txt", "stderr.txt"};
+    if (c.fifo != nullptr) {
+      ASSERT_EQ(::mkfifo(dir.file(c.fifo).c_str(), 0600), 0);
+      names.push_back(c.fifo);
+    }
+    if (c.link != nullptr) {
+      ASSERT_EQ(::symlink(c.fifo, dir.file(c.link).c_str()), 0);
+      names.push_back(c.link);
+    }
+    RunOptions options;
+    options.working_directory = dir.path();
+    options.stderr_path = dir.file("stderr.txt");
+    if (c.stdout_to_file) {
+      dir.write("out.txt", "abc");
+      names.push_back("out.txt");
+      options.stdout_path = dir.file("out.txt");
+      options.append_stdout = true;
+    }
+    std::string piped;
+    std::atomic<bool> finished{false};
+    std::thread reader;
+    if (c.fifo != nullptr) {
+      reader = std::thread([&] { piped = read_fifo(dir.file(c.fifo), finished); });
+    }
+    const RunResult r = e2e::run_program(kKavprint, {"-o", c.target, "listing.txt"}, options);
+    finished = true;
+    if (reader.joinable()) reader.join();
+    EXPECT_EQ(r.exit_status, 0) << dir.read("stderr.txt");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(dir.names(), names);
+    if (c.fifo != nullptr) {
+      EXPECT_EQ(piped.substr(0, 5), "%PDF-");
+      struct stat st {};
+      ASSERT_EQ(::lstat(dir.file(c.fifo).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    } else if (c.stdout_to_file) {
+      EXPECT_EQ(dir.read("out.txt").substr(0, 8), "abc%PDF-");
+    } else {
+      EXPECT_EQ(r.stdout_bytes.substr(0, 5), "%PDF-");
     }
   }
 }

@@ -11,7 +11,10 @@ namespace kavprint {
 // commit() nothing stands at the path but what stood there before, and a run that fails
 // or is interrupted leaves that as it was and nothing else (where the system allows, the
 // new file has no name at all until then). commit() replaces whatever is at the path, a
-// symbolic link included, never the file a link points to.
+// symbolic link included, never the file a link points to. A character device or a pipe
+// (/dev/null, a FIFO, or a link to one) and the process's own descriptors (/dev/stdout,
+// /dev/fd/N) are written in place instead, as the PDF is made: they have no contents to
+// keep, and replacing them would take the node away.
 class PdfFile {
  public:
   PdfFile() = default;
@@ -35,6 +38,7 @@ class PdfFile {
   std::string path_;
   std::string named_;  // the new file's own name, where it needs one
   std::FILE* stream_ = nullptr;
+  bool in_place_ = false;  // written into the path itself (a device, a pipe)
 };
 
 }  // namespace kavprint

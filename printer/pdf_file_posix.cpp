@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The PDF file on POSIX systems: an unnamed file (O_TMPFILE) in the target's directory,
 // linked under a name of its own and renamed over the target at the end; where the file
-// system has no unnamed files, a named one from the start.
+// system has no unnamed files, a named one from the start. A device, a pipe or one of the
+// process's descriptors (/dev/stdout) is written in place: renaming over it would take the
+// node away, not write to it.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 #include "printer/pdf_file.h"
@@ -27,10 +30,61 @@ std::string name_beside(const std::string& path, int attempt) {
          std::to_string(attempt) + ".pdf";
 }
 
+// The file that a symbolic link names, relative to the link's own directory.
+std::string link_target(const std::string& link) {
+  std::string target(PATH_MAX, '\0');
+  const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+  if (n <= 0) return "";
+  target.resize(static_cast<std::size_t>(n));
+  return target[0] == '/' ? target : directory_of(link) + "/" + target;
+}
+
+// Whether the directory of path is in /proc, where the links are the kernel's own views
+// of open files (/proc/self/fd/1, reached from /dev/stdout and /dev/fd/1).
+bool in_proc(const std::string& path) {
+  char real[PATH_MAX];
+  if (::realpath(directory_of(path).c_str(), real) == nullptr) return false;
+  return std::string(real).rfind("/proc/", 0) == 0;
+}
+
+// Whether the PDF goes into path as it is written, rather than beside it: a character
+// device or a pipe (/dev/null, a FIFO), named or behind links, or a descriptor of the
+// process behind /proc's links, whatever it refers to. A link to anything else is
+// replaced, not followed.
+bool written_in_place(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return true;
+  if (!S_ISLNK(st.st_mode)) return false;
+  if (::stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) return true;
+  std::string hop = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    if (::lstat(hop.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    if (in_proc(hop)) return true;
+    hop = link_target(hop);
+  }
+  return false;
+}
+
 }  // namespace
 
 bool PdfFile::open(const std::string& path) {
   path_ = path;
+  if (written_in_place(path)) {
+    // Appended, so that a descriptor that stands for a file (/dev/stdout after `>>`) keeps
+    // what the file holds; a device or a pipe has no end to append to.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    stream_ = ::fdopen(fd, "wb");
+    if (stream_ == nullptr) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return false;
+    }
+    in_place_ = true;
+    return true;
+  }
   int fd = ::open(directory_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0 && (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL)) {
     // No unnamed files here: a named one, which commit() or the destructor removes.
@@ -59,6 +113,15 @@ bool PdfFile::open(const std::string& path) {
 bool PdfFile::commit() {
   std::FILE* const stream = stream_;
   stream_ = nullptr;
+  if (in_place_) {
+    // A device or a pipe has nothing to put in place; what is written is there.
+    const bool flushed = std::fflush(stream) == 0;
+    const int error = errno;
+    const bool closed = std::fclose(stream) == 0;
+    if (flushed) return closed;
+    errno = error;
+    return false;
+  }
   bool ok = std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
   int error = errno;
   if (ok && named_.empty()) {
