@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "printer/listing_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kavprint {
@@ -48,6 +49,37 @@ ListingEvent ListingReader::next() {
   character_ = text::decode_character(code_page_, std::string_view(p, n));
   begin_ += character_.bytes;
   return ListingEvent::Character;
+}
+
+bool measure_extent(ListingReader& reader, ListingExtent& extent) {
+  long cells = 0;
+  long rows = 0;
+  bool row_open = false;
+  for (;;) {
+    const ListingEvent event = reader.next();
+    switch (event) {
+      case ListingEvent::Character:
+        cells += reader.character().cells;
+        extent.widest_cells = std::max(extent.widest_cells, cells);
+        row_open = true;
+        break;
+      case ListingEvent::LineEnd:
+        ++rows;
+        cells = 0;
+        row_open = false;
+        break;
+      case ListingEvent::PageBreak:
+      case ListingEvent::End:
+        extent.longest_page = std::max(extent.longest_page, rows + (row_open ? 1 : 0));
+        rows = 0;
+        cells = 0;
+        row_open = false;
+        if (event == ListingEvent::End) return true;
+        break;
+      case ListingEvent::ReadError:
+        return false;
+    }
+  }
 }
 
 }  // namespace kavprint

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "printer/page_layout.h"
 #include "text/character.h"
 #include "text/code_page.h"
 
@@ -55,6 +56,10 @@ class ListingReader {
   bool copy_failed_ = false;
   text::Character character_{};
 };
+
+// Reads the rest of the listing and adds its widest line (in cells) and its longest page
+// (in lines, a last line without its LF included) to extent. False on a read error.
+bool measure_extent(ListingReader& reader, ListingExtent& extent);
 
 }  // namespace kavprint
 

@@ -71,6 +71,30 @@ TEST(ListingReaderTest, Events) {
 
 // Characters that straddle the reader's blocks are read whole, and the copy holds every
 // byte.
+TEST(ListingReaderTest, ExtentIsTheWidestLineAndTheLongestPage) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    long widest_cells;
+    long longest_page;
+  } cases[] = {
+      {"empty", "", 0, 0},
+      {"a last line without its line end counts", "ab\r\ncde", 3, 2},
+      {"double-byte characters take two cells", "\x82\xA0\x82\xA2\r\na\r\n", 4, 2},
+      {"each page counts on its own", "a\r\nb\r\n\fabcd\r\n", 4, 2},
+      {"form feeds only", "\f\f", 0, 0},
+      {"an empty line is a line", "\r\n\r\n\r\n", 0, 3},
+  };
+  for (const auto& c : cases) {
+    MemoryStream in(c.bytes);
+    ListingReader reader(in.file, text::code_page_by_number(932));
+    ListingExtent extent;
+    ASSERT_TRUE(measure_extent(reader, extent)) << c.what;
+    EXPECT_EQ(extent.widest_cells, c.widest_cells) << c.what;
+    EXPECT_EQ(extent.longest_page, c.longest_page) << c.what;
+  }
+}
+
 TEST(ListingReaderTest, LongLinesAcrossBlocks) {
   std::string bytes;
   for (int i = 0; i < 100000; ++i) bytes += i % 7 == 0 ? "\xF0\xA0\xAE\xB7" : "\xE3\x81\x82";

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "printer/clusters.h"
@@ -30,12 +31,14 @@ constexpr char kProgram[] = "kavprint";
 struct PdfOutput {
   std::FILE* file;
   bool failed = false;
+  int error = 0;  // errno of the failed write
 };
 
 cairo_status_t write_pdf(void* closure, const unsigned char* data, unsigned int length) {
   auto* out = static_cast<PdfOutput*>(closure);
   if (std::fwrite(data, 1, length, out->file) != length) {
     out->failed = true;
+    out->error = errno;
     return CAIRO_STATUS_WRITE_ERROR;
   }
   return CAIRO_STATUS_SUCCESS;
@@ -57,38 +60,6 @@ class PdfSheets : public SheetSink {
   SheetPainter& painter_;
   cairo_t* cr_;
 };
-
-// The widest line in cells and the most lines of a page; false on a read error.
-bool measure(ListingReader& reader, ListingExtent& extent) {
-  long cells = 0;
-  long rows = 0;
-  bool row_open = false;
-  for (;;) {
-    const ListingEvent event = reader.next();
-    switch (event) {
-      case ListingEvent::Character:
-        cells += reader.character().cells;
-        extent.widest_cells = std::max(extent.widest_cells, cells);
-        row_open = true;
-        break;
-      case ListingEvent::LineEnd:
-        ++rows;
-        cells = 0;
-        row_open = false;
-        break;
-      case ListingEvent::PageBreak:
-      case ListingEvent::End:
-        extent.longest_page = std::max(extent.longest_page, rows + (row_open ? 1 : 0));
-        rows = 0;
-        cells = 0;
-        row_open = false;
-        if (event == ListingEvent::End) return true;
-        break;
-      case ListingEvent::ReadError:
-        return false;
-    }
-  }
-}
 
 // Sets the listing's clusters on sheets; false on a read error.
 bool typeset(ListingReader& reader, ClusterBuilder& builder, Typesetter& typesetter) {
@@ -142,17 +113,171 @@ std::string title_of(const Options& options) {
   return printable_utf8(name) ? name : "listing";
 }
 
-void message(std::FILE* err, const std::string& text) {
-  std::fprintf(err, "%s: %s\n", kProgram, text.c_str());
+// What ends a run early: the message for standard error (after the program's name) and
+// the exit status. A status of 0 is no failure.
+struct Failure {
+  int status = 0;
+  std::string message;
+  explicit operator bool() const { return status != 0; }
+};
+
+Failure failure(int status, std::string text) { return Failure{status, std::move(text)}; }
+
+Failure system_failure(int status, const std::string& what, int error) {
+  return failure(status, what + ": " + std::strerror(error));
 }
 
 // Closes a file that the run opened, whatever way the run ends.
 struct OwnedFile {
   std::FILE* file = nullptr;
+  OwnedFile() = default;
+  OwnedFile(const OwnedFile&) = delete;
+  OwnedFile& operator=(const OwnedFile&) = delete;
   ~OwnedFile() {
     if (file != nullptr) std::fclose(file);
   }
 };
+
+// The listing being read: its stream, the name for messages, and the files the run opened
+// for it (the named file, and the copy of a stream that can be read only once).
+struct Listing {
+  std::FILE* in = nullptr;
+  std::string name;
+  OwnedFile named;
+  OwnedFile spool;
+};
+
+// Opens the listing that options name (standard input without a name) and refuses an
+// output that would overwrite it or land on a terminal.
+Failure open_listing(const Options& options, const Streams& streams, Listing& listing) {
+  listing.in = streams.in;
+  listing.name = options.input.empty() ? "standard input" : options.input;
+  if (!options.input.empty()) {
+    listing.named.file = std::fopen(options.input.c_str(), "rb");
+    if (listing.named.file == nullptr) return system_failure(1, options.input, errno);
+    listing.in = listing.named.file;
+  }
+  if (!options.output.empty() && !options.input.empty()) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(options.input, options.output, ec)) {
+      return failure(2, "the PDF would overwrite the listing " + options.input);
+    }
+  }
+  if (options.output.empty() && is_terminal(streams.out)) {
+    return failure(2, "standard output is a terminal; name the PDF with -o FILE or redirect the output");
+  }
+  return {};
+}
+
+// Measures the whole listing for the size and orientation that fit, and leaves it ready to
+// be read again from its start: a stream that can be read only once is kept in a
+// temporary file for the second reading.
+Failure measure_listing(Listing& listing, const text::CodePage& code_page, ListingExtent& extent) {
+  const long start = std::ftell(listing.in);
+  const bool seekable = start >= 0 && std::fseek(listing.in, start, SEEK_SET) == 0;
+  if (!seekable) {
+    listing.spool.file = std::tmpfile();
+    if (listing.spool.file == nullptr) return system_failure(1, "cannot make a temporary file", errno);
+  }
+  ListingReader reader(listing.in, code_page, listing.spool.file);
+  if (!measure_extent(reader, extent)) return system_failure(1, listing.name, errno);
+  if (reader.copy_failed() || (listing.spool.file != nullptr && std::fflush(listing.spool.file) != 0)) {
+    return failure(1, "cannot keep a copy of the listing in a temporary file");
+  }
+  if (listing.spool.file != nullptr) {
+    std::rewind(listing.spool.file);
+    listing.in = listing.spool.file;
+  } else if (std::fseek(listing.in, start, SEEK_SET) != 0) {
+    return system_failure(1, listing.name, errno);
+  }
+  return {};
+}
+
+// The warning for a measured listing that does not fit the page even at the smallest size.
+std::string fit_warning(const PageLayout& layout, const ListingExtent& extent) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "at %.1f pt the widest line (%ld cells) or the longest page (%ld lines) does "
+                "not fit; long lines go on in the next row, long pages on the next sheet",
+                layout.font_size, extent.widest_cells, extent.longest_page);
+  return text;
+}
+
+// The message for a PDF that could not be written to destination.
+Failure write_failure(const std::string& destination, int error) {
+  return failure(1, "cannot write the PDF to " + destination +
+                        (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+}
+
+// Sets the listing on the pages of a PDF written to out, which destination names for
+// messages. On success, missing holds the message that names the characters no font has
+// (empty when there are none).
+Failure print_pdf(Listing& listing, const text::CodePage& code_page, const PageLayout& layout,
+                  const std::string& title, std::FILE* out, const std::string& destination,
+                  std::string& missing) {
+  PdfOutput pdf{out};
+  bool read = false;
+  int read_error = 0;
+  {
+    GlyphCache glyphs(layout.font_size);
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(write_pdf, &pdf, layout.page_width, layout.page_height);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "kavprint " KAV_VERSION);
+    cairo_t* cr = cairo_create(surface);
+    const SheetGeometry geometry{kMargin, kMargin, layout.font_size / 2, layout.font_size};
+    SheetPainter painter(glyphs, geometry);
+    PdfSheets sheets(painter, cr);
+    Typesetter typesetter(sheets, layout.columns, layout.rows);
+    ClusterBuilder builder(code_page.narrow_ambiguous);
+    ListingReader reader(listing.in, code_page);
+    read = typeset(reader, builder, typesetter);
+    read_error = errno;
+    missing = painter.missing().message();
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) pdf.failed = true;
+    cairo_surface_destroy(surface);
+  }
+  if (!read) return system_failure(1, listing.name, read_error);
+  if (pdf.failed) return write_failure(destination, pdf.error);
+  return {};
+}
+
+void message(std::FILE* err, const std::string& text) {
+  std::fprintf(err, "%s: %s\n", kProgram, text.c_str());
+}
+
+// Prints the listing to a PDF; the phases of a run after its command line.
+Failure print(const Options& options, const Streams& streams, std::string& missing) {
+  const text::CodePage& code_page =
+      text::code_page_by_number(options.code_page, options.narrow_ambiguous);
+  Listing listing;
+  if (Failure f = open_listing(options, streams, listing)) return f;
+
+  ListingExtent extent;
+  const bool measured = options.font_size == 0 || options.orientation == Orientation::Auto;
+  if (measured) {
+    if (Failure f = measure_listing(listing, code_page, extent)) return f;
+  }
+  const PageLayout layout = choose_layout(options.paper, options.orientation, options.font_size, extent);
+  if (measured && !layout.fits) message(streams.err, fit_warning(layout, extent));
+
+  PdfFile output;
+  std::FILE* out = streams.out;
+  if (!options.output.empty()) {
+    if (!output.open(options.output)) return system_failure(1, options.output, errno);
+    out = output.stream();
+  }
+  // On a failure the new file goes with `output`; what stood at its place stays.
+  const std::string destination = options.output.empty() ? "standard output" : options.output;
+  if (Failure f = print_pdf(listing, code_page, layout, title_of(options), out, destination, missing)) {
+    return f;
+  }
+  const bool written = options.output.empty() ? std::fflush(out) == 0 : output.commit();
+  if (!written) return write_failure(destination, errno);
+  return {};
+}
 
 }  // namespace
 
@@ -171,121 +296,10 @@ int run(int argc, const char* const* argv, const Environment& environment, const
                          std::fflush(streams.out) == 0;
     return written ? 0 : 1;
   }
-  const text::CodePage& code_page =
-      text::code_page_by_number(options.code_page, options.narrow_ambiguous);
-
-  OwnedFile input;
-  std::FILE* in = streams.in;
-  const std::string listing_name = options.input.empty() ? "standard input" : options.input;
-  if (!options.input.empty()) {
-    input.file = std::fopen(options.input.c_str(), "rb");
-    if (input.file == nullptr) {
-      message(streams.err, options.input + ": " + std::strerror(errno));
-      return 1;
-    }
-    in = input.file;
-  }
-  if (!options.output.empty() && !options.input.empty()) {
-    std::error_code ec;
-    if (std::filesystem::equivalent(options.input, options.output, ec)) {
-      message(streams.err, "the PDF would overwrite the listing " + options.input);
-      return 2;
-    }
-  }
-  if (options.output.empty() && is_terminal(streams.out)) {
-    message(streams.err,
-            "standard output is a terminal; name the PDF with -o FILE or redirect the output");
-    return 2;
-  }
-
-  // The size and orientation that fit need the whole listing measured first; a stream that
-  // can be read only once is kept in a temporary file for the second reading.
-  ListingExtent extent;
-  OwnedFile spool;
-  const bool measured = options.font_size == 0 || options.orientation == Orientation::Auto;
-  if (measured) {
-    const long start = std::ftell(in);
-    const bool seekable = start >= 0 && std::fseek(in, start, SEEK_SET) == 0;
-    if (!seekable) {
-      spool.file = std::tmpfile();
-      if (spool.file == nullptr) {
-        message(streams.err, std::string("cannot make a temporary file: ") + std::strerror(errno));
-        return 1;
-      }
-    }
-    ListingReader reader(in, code_page, spool.file);
-    if (!measure(reader, extent)) {
-      message(streams.err, listing_name + ": " + std::strerror(errno));
-      return 1;
-    }
-    if (reader.copy_failed() || (spool.file != nullptr && std::fflush(spool.file) != 0)) {
-      message(streams.err, "cannot keep a copy of the listing in a temporary file");
-      return 1;
-    }
-    if (spool.file != nullptr) {
-      std::rewind(spool.file);
-      in = spool.file;
-    } else if (std::fseek(in, start, SEEK_SET) != 0) {
-      message(streams.err, listing_name + ": " + std::strerror(errno));
-      return 1;
-    }
-  }
-  const PageLayout layout = choose_layout(options.paper, options.orientation, options.font_size, extent);
-  if (measured && !layout.fits) {
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "at %.1f pt the widest line (%ld cells) or the longest page (%ld lines) does "
-                  "not fit; long lines go on in the next row, long pages on the next sheet",
-                  layout.font_size, extent.widest_cells, extent.longest_page);
-    message(streams.err, text);
-  }
-
-  PdfFile output;
-  std::FILE* out = streams.out;
-  if (!options.output.empty()) {
-    if (!output.open(options.output)) {
-      message(streams.err, options.output + ": " + std::strerror(errno));
-      return 1;
-    }
-    out = output.stream();
-  }
-
-  PdfOutput pdf{out};
-  bool read = false;
   std::string missing;
-  {
-    GlyphCache glyphs(layout.font_size);
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(write_pdf, &pdf, layout.page_width, layout.page_height);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title_of(options).c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "kavprint " KAV_VERSION);
-    cairo_t* cr = cairo_create(surface);
-    const SheetGeometry geometry{kMargin, kMargin, layout.font_size / 2, layout.font_size};
-    SheetPainter painter(glyphs, geometry);
-    PdfSheets sheets(painter, cr);
-    Typesetter typesetter(sheets, layout.columns, layout.rows);
-    ClusterBuilder builder(code_page.narrow_ambiguous);
-    ListingReader reader(in, code_page);
-    read = typeset(reader, builder, typesetter);
-    missing = painter.missing().message();
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) pdf.failed = true;
-    cairo_surface_destroy(surface);
-  }
-  const int read_errno = errno;
-  if (!read) {
-    // The new file goes with `output`; what stood at its place stays.
-    message(streams.err, listing_name + ": " + std::strerror(read_errno));
-    return 1;
-  }
-  const bool written = !pdf.failed && (options.output.empty() ? std::fflush(out) == 0
-                                                              : output.commit());
-  if (!written) {
-    message(streams.err, "cannot write the PDF to " +
-                             (options.output.empty() ? "standard output" : options.output) +
-                             (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
-    return 1;
+  if (const Failure f = print(options, streams, missing)) {
+    message(streams.err, f.message);
+    return f.status;
   }
   std::fputs(missing.c_str(), streams.err);
   return 0;
