@@ -151,12 +151,14 @@ std::vector<platform::FileIdentity> own_files(const Arguments& args,
 }
 
 int run_phases(int argc, const char* const* argv, const text::CodePage& code_page,
-               platform::ByteSink& standard_output) {
+               platform::ByteSink& standard_output, const text::CsvSetting& csv) {
   platform::ByteWriter out(standard_output, platform::FileMode::Text);
   if (argc < 5) {
     out.write(text::own_text(code_page, kUsageText));
     return finish(out, platform::ExitStatus::Usage);
   }
+  // A reading of the data that the run does not know would split it wrong: nothing is read.
+  if (!csv.known) return fail(out, failure_with(kCsvSettingMessage), code_page);
   const Arguments args{argv[1], argv[2], argv[3], argv[4]};
 
   // The data file is opened once, here, and the data pass reads this descriptor: a FIFO
@@ -167,7 +169,8 @@ int run_phases(int argc, const char* const* argv, const text::CodePage& code_pag
     return fail(out, not_found(args.data_path), code_page);
   }
 
-  const platform::Outcome<HeadingSpec> heading = load_heading_file(args.heading_path, code_page);
+  const platform::Outcome<HeadingSpec> heading =
+      load_heading_file(args.heading_path, code_page, csv.mode);
   if (!heading.ok()) return fail(out, heading.failure(), code_page);
 
   const std::string date_text = text::own_text(code_page, date_text_now(heading.value().date_kind));
@@ -192,10 +195,10 @@ int run_phases(int argc, const char* const* argv, const text::CodePage& code_pag
 std::string_view usage_text() { return kUsageText; }
 
 int run(int argc, const char* const* argv, const text::CodePage& code_page,
-        platform::ByteSink& standard_output) {
+        platform::ByteSink& standard_output, const text::CsvSetting& csv) {
   platform::prepare_standard_streams();
   try {
-    return run_phases(argc, argv, code_page, standard_output);
+    return run_phases(argc, argv, code_page, standard_output, csv);
   } catch (const std::bad_alloc&) {
     // Memory ran out (a line too long for what is left): the run fails like any other,
     // with nothing printed; its work file goes with the process.

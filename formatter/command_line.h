@@ -5,6 +5,7 @@
 
 #include "platform/byte_io.h"
 #include "text/code_page.h"
+#include "text/csv_setting.h"
 
 namespace kavrile7 {
 
@@ -21,9 +22,11 @@ std::string_view usage_text();
 // (every LF as CR LF). Returns the exit status: 0 after a complete listing; 1 when a phase
 // failed, memory ran out, or standard_output could not take all the bytes of a listing;
 // 255 for the usage text, also when it could not be written. Every text is in code_page,
-// the one that main chose for the arguments and the terminal.
+// the one that main chose for the arguments and the terminal. csv says how the data file's
+// fields are read (KAV_CSV); when it names no reading, kCsvSettingMessage is printed (exit
+// status 1) after the usage text's test and before any file is opened.
 int run(int argc, const char* const* argv, const text::CodePage& code_page,
-        platform::ByteSink& standard_output);
+        platform::ByteSink& standard_output, const text::CsvSetting& csv = {});
 
 }  // namespace kavrile7
 

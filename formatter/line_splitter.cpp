@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formatter/work_escape.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -168,20 +170,11 @@ bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
   return true;
 }
 
-namespace {
-
-// Writes text with its data bytes 0B as kEscapedVerticalTab (the delimited form keeps them
-// as they came; the terminated form has escaped them already).
-void write_escaped(std::string_view text, platform::ByteWriter& work) {
-  for (std::size_t at; (at = text.find(kFieldTerminator)) != std::string_view::npos;) {
-    work.write(text.substr(0, at));
-    work.put(kEscapedVerticalTab);
-    text.remove_prefix(at + 1);
-  }
-  work.write(text);
+void LineSplitter::write_escaped(std::string_view text, platform::ByteWriter& work) const {
+  // The delimited form keeps data bytes 0B as they came, and so does a CSV reading; the
+  // terminated form has escaped them already.
+  kavrile7::write_escaped(text, csv_, work);
 }
-
-}  // namespace
 
 void LineSplitter::write_long_fields(platform::ByteWriter& work) {
   for (; written_ < closed_; ++written_) {
@@ -194,7 +187,7 @@ void LineSplitter::write_long_fields(platform::ByteWriter& work) {
 void LineSplitter::spill(platform::ByteWriter& work) {
   // Bytes that may yet turn out to be a delimiter sequence stay held.
   const std::size_t hold = kept_ ? matched_ : 0;
-  if (!limit_ || lines_ < *limit_) {
+  if ((!limit_ || lines_ < *limit_) && !header_pending_) {
     if (!long_) {
       work.put(long_record_mark(delimited_ ? RecordForm::Delimited : RecordForm::Terminated));
       long_ = true;
@@ -213,6 +206,10 @@ void LineSplitter::spill(platform::ByteWriter& work) {
 }
 
 bool LineSplitter::end_line(platform::ByteWriter& work, std::size_t next_start) {
+  if (header_pending_) {
+    drop_header(next_start);
+    return true;
+  }
   ++lines_;
   if (limit_ && *limit_ < lines_) return false;
   int highest = highest_;
@@ -251,11 +248,16 @@ bool LineSplitter::end_line(platform::ByteWriter& work, std::size_t next_start) 
   closed_ = 0;
   highest_ = -1;
   line_started_ = false;
+  attention_ = false;
   open_field(next_start);
   return true;
 }
 
 void LineSplitter::write_record(int highest, platform::ByteWriter& work) {
+  if (attention_) {
+    write_csv_record(highest, work);
+    return;
+  }
   // The record goes to the work file's buffer in one piece. Its fields are parts of the
   // line's text, which bounds their length; after each column comes a field terminator or
   // the delimiter, then at most two bytes for the line end. The room not used is given

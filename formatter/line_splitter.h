@@ -14,6 +14,7 @@
 #include "formatter/work_record.h"
 #include "platform/text_stream.h"
 #include "text/code_page.h"
+#include "text/csv.h"
 
 namespace kavrile7::split {
 
@@ -25,7 +26,9 @@ class LineSplitter {
       : delimited_(form == RecordForm::Delimited),
         delimiter_(heading.delimiter),
         sequence_(heading.delimiter_sequence),
-        stored_vertical_tab_(delimited_ ? kFieldTerminator : kEscapedVerticalTab),
+        csv_(heading.csv != text::CsvMode::Off),
+        header_pending_(heading.csv == text::CsvMode::Rfc4180Header),
+        stored_vertical_tab_(delimited_ || csv_ ? kFieldTerminator : kEscapedVerticalTab),
         column_count_(layout.column_count),
         limit_(heading.record_limit),
         start_(static_cast<std::size_t>(layout.column_count)),
@@ -63,9 +66,34 @@ class LineSplitter {
                    const FastFlags& fast, platform::ByteWriter& work);
 #endif
 
-  // The input ended: a last line without LF is a line like any other.
+  // Under a CSV reading (heading.csv), in place of the loops above: records as text/csv.h
+  // reads them, a record being a "line" for everything else the splitter does (the record
+  // limit counts records, a long one is written as it is read). Line ends, quotes and
+  // delimiters inside a quoted field are its text; the work file keeps a line end or a
+  // data byte 0B of a text escaped (see kEscape), and a delimited record writes each
+  // field as RFC 4180 does. take_csv() follows the full byte classifier, and handles a
+  // delimiter of several bytes as take_sequence() does.
+  bool take_csv(std::string_view chunk, const ActionTable& actions,
+                const std::array<std::array<std::uint8_t, 256>, text::kScannerStates>& next,
+                platform::ByteWriter& work);
+#if defined(__SSE2__)
+  // The same, sixteen bytes at a time, as take_blocks() goes. Precondition:
+  // make_csv_block_sets() gave sets for code_page.
+  bool take_csv_blocks(std::string_view chunk, const BlockSets& sets,
+                       const text::CodePage& code_page, platform::ByteWriter& work);
+#endif
+
+  // The input ended: a last line without LF is a line like any other. Under a CSV
+  // reading a record whose quoted field is still open is not written (see
+  // open_quote_line).
   void finish(platform::ByteWriter& work) {
-    if (line_started_) end_line(work);
+    if (line_started_ && open_quote_line() == 0) end_line(work);
+  }
+
+  // Under a CSV reading, once the input is taken: the line of the data (from 1) where the
+  // quoted field that the input left open began, or 0 when none is open.
+  std::int64_t open_quote_line() const {
+    return csv_state_ == text::CsvState::Quoted ? quote_line_ : 0;
   }
 
   // Bytes of the open line that the splitter holds.
@@ -109,6 +137,18 @@ class LineSplitter {
   // Writes the columns 0 to highest of the line and its line end to the work file.
   void write_record(int highest, platform::ByteWriter& work);
 
+  // The same, for a line whose texts hold bytes that the work file keeps escaped or that
+  // a delimited record quotes (attention_).
+  void write_csv_record(int highest, platform::ByteWriter& work);
+
+  // Writes text as a long record or a CSV record holds it: data bytes 0B escaped, and
+  // under a CSV reading line ends too.
+  void write_escaped(std::string_view text, platform::ByteWriter& work) const;
+
+  // A CSV reading's header row has ended at next_start: dropped, neither written nor
+  // counted.
+  void drop_header(std::size_t next_start);
+
   // Writes the texts of the output fields that ended since the last spill, each with its
   // field terminator, data bytes 0B escaped: the body of a long record.
   void write_long_fields(platform::ByteWriter& work);
@@ -128,6 +168,12 @@ class LineSplitter {
   const unsigned char delimiter_;
   const std::string sequence_;      // the delimiter of take_sequence()
   std::size_t matched_ = 0;         // take_sequence(): bytes of it just read, in the open field
+  const bool csv_;                  // a CSV reading
+  bool header_pending_;             // its header row is yet to come
+  text::CsvState csv_state_ = text::CsvState::FieldStart;
+  bool attention_ = false;          // the open line's texts hold a byte that write_csv_record needs
+  std::int64_t line_breaks_ = 0;    // line ends read, inside quotes too
+  std::int64_t quote_line_ = 0;     // where the open quoted field began, counted from 1
   bool long_ = false;               // the open line is being written as a long record
   int written_ = 0;                 // output fields of that line whose text is written whole
   const char stored_vertical_tab_;  // what a data byte 0B is written as

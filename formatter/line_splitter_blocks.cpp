@@ -10,6 +10,28 @@
 #include <cstring>
 
 namespace kavrile7::split {
+namespace {
+
+// The places of the special bytes among sixteen bytes, as the bits of a mask.
+class SpecialBytes {
+ public:
+  explicit SpecialBytes(const BlockSets& sets)
+      : s0_(_mm_set1_epi8(static_cast<char>(sets.specials[0]))),
+        s1_(_mm_set1_epi8(static_cast<char>(sets.specials[1]))),
+        s2_(_mm_set1_epi8(static_cast<char>(sets.specials[2]))),
+        s3_(_mm_set1_epi8(static_cast<char>(sets.specials[3]))) {}
+
+  unsigned in(__m128i v) const {
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, s0_), _mm_cmpeq_epi8(v, s1_)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, s2_), _mm_cmpeq_epi8(v, s3_)))));
+  }
+
+ private:
+  __m128i s0_, s1_, s2_, s3_;
+};
+
+}  // namespace
 
 bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
                                const text::CodePage& code_page, const FastFlags& fast,
@@ -36,16 +58,11 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
         code_page, in, std::string_view(chunk.data() + known, place - known));
   };
 
-  const __m128i special0 = _mm_set1_epi8(static_cast<char>(sets.specials[0]));
-  const __m128i special1 = _mm_set1_epi8(static_cast<char>(sets.specials[1]));
-  const __m128i special2 = _mm_set1_epi8(static_cast<char>(sets.specials[2]));
-  const __m128i special3 = _mm_set1_epi8(static_cast<char>(sets.specials[3]));
+  const SpecialBytes specials(sets);
   for (; n - i >= 16; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(base + (i + shift)), v);
-    auto special = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, special0), _mm_cmpeq_epi8(v, special1)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, special2), _mm_cmpeq_epi8(v, special3)))));
+    unsigned special = specials.in(v);
     const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
     if (special == 0) {
       started = true;
@@ -101,6 +118,129 @@ bool LineSplitter::take_blocks(std::string_view chunk, const BlockSets& sets,
   line_started_ = started;
   inside_ = inside_before(i);
   return take_fast(chunk.substr(i), fast, work);
+}
+
+bool LineSplitter::take_csv_blocks(std::string_view chunk, const BlockSets& sets,
+                                   const text::CodePage& code_page, platform::ByteWriter& work) {
+  const unsigned char delimiter = delimiter_;
+  // The special byte that is text but written otherwise than as it came.
+  const unsigned char other = delimited_ ? '\r' : static_cast<unsigned char>(kFieldTerminator);
+  move_line_to_front();
+  // As in take_blocks(): every byte goes to text_[i + shift], 16 at a time, and a dropped
+  // quote moves the rest back by one. The last bytes of the chunk, fewer than 16, go
+  // through the same loop from a copy, the places past the chunk masked out.
+  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
+  char* const base = text_.data();
+  const auto* const src = reinterpret_cast<const unsigned char*>(chunk.data());
+  const std::size_t n = chunk.size();
+  std::size_t shift = length_;
+  bool in = inside_;
+  std::size_t known = 0;
+  bool high_seen = false;
+  bool started = line_started_;
+  bool attention = attention_;
+  text::CsvState cs = csv_state_;
+  auto inside_before = [&](std::size_t place) {
+    return text::inside_after_text(
+        code_page, in, std::string_view(chunk.data() + known, place - known));
+  };
+  const SpecialBytes specials(sets);
+  unsigned char rest[16] = {};
+  for (std::size_t i = 0; i < n; i += 16) {
+    const unsigned char* block = src + i;
+    int end = 16;  // places of the block that hold bytes of the chunk
+    if (n - i < 16) {
+      end = static_cast<int>(n - i);
+      std::memcpy(rest, src + i, n - i);
+      block = rest;
+    }
+    const unsigned valid = (1u << end) - 1;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(base + (i + shift)), v);
+    unsigned special = specials.in(v) & valid;
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v)) & valid;
+    if (special == 0) {
+      started = true;
+      cs = text::csv_after_data(cs);
+      high_seen = high_seen || high != 0;
+      continue;
+    }
+    int from = 0;
+    int last = -1;
+    while (special != 0) {
+      const int k = std::countr_zero(special);
+      special &= special - 1;
+      if (k > last + 1) {
+        started = true;
+        cs = text::csv_after_data(cs);
+      }
+      last = k;
+      const unsigned char b = block[k];
+      const std::size_t at = i + k + shift;
+      if (b == '\n') {
+        ++line_breaks_;
+        if (cs == text::CsvState::Quoted) {
+          attention = true;  // a line end of the field's text, in place
+          continue;
+        }
+        length_ = at;
+        line_started_ = started;
+        attention_ = attention;
+        if (!end_line(work, at + 1)) {
+          inside_ = inside_before(i + k);
+          csv_state_ = text::CsvState::FieldStart;
+          return false;
+        }
+        cs = text::CsvState::FieldStart;
+        attention = false;
+        started = false;
+        continue;
+      }
+      started = true;
+      if (b == other && b != delimiter) {
+        attention = true;
+        cs = text::csv_after_data(cs);
+        continue;
+      }
+      const bool plain = !in && !high_seen && ((high & ((1u << k) - 1)) >> from) == 0;
+      const bool was_inside = plain ? false : inside_before(i + k);
+      in = text::inside_after(code_page, was_inside, b);
+      known = i + k + 1;
+      from = k + 1;
+      high_seen = false;
+      if (was_inside) {
+        // Part of a character: text, in place.
+        attention = true;
+        cs = text::csv_after_data(cs);
+        continue;
+      }
+      const text::CsvStep step =
+          text::csv_step(cs, b == delimiter ? text::CsvByte::Delimiter : text::CsvByte::Quote);
+      cs = step.next;
+      if (step.action == text::CsvAction::Keep) {
+        attention = true;
+      } else if (step.action == text::CsvAction::EndField) {
+        length_ = at;
+        close_field(at + 1);
+      } else {
+        // A quote that encloses the text: dropped, the rest of the block moves back.
+        if (cs == text::CsvState::Quoted) quote_line_ = line_breaks_ + 1;
+        --shift;
+        std::memmove(base + at, block + k + 1, static_cast<std::size_t>(15 - k));
+      }
+    }
+    if (last < end - 1) {
+      started = true;
+      cs = text::csv_after_data(cs);
+    }
+    high_seen = high_seen || (high >> from) != 0;
+  }
+  length_ = n + shift;
+  line_started_ = started;
+  attention_ = attention;
+  csv_state_ = cs;
+  inside_ = inside_before(n);
+  return true;
 }
 
 }  // namespace kavrile7::split

@@ -12,6 +12,13 @@ namespace kavrile7 {
 inline constexpr char kFieldTerminator = '\x0B';
 inline constexpr char kEscapedVerticalTab = '\x1A';
 
+// Under a CSV reading a text may hold line ends as well, and 0B and LF are each stored as
+// two bytes: kEscapedVerticalTab, then the letter that names the byte in caret notation
+// (^K, ^J). Neither byte is a field terminator or a line end, so a record is found in the
+// work file as it is without a CSV reading, and its texts hold every byte as it came.
+inline constexpr char kCsvVerticalTab = 'K';
+inline constexpr char kCsvLineEnd = 'J';
+
 // How the pass writes a line's columns.
 enum class RecordForm {
   // The terminated form above, which the ruled pages read back.
