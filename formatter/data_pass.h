@@ -31,8 +31,7 @@ namespace kavrile7 {
 // texts may hold line ends, which the work file keeps escaped (see kCsvLineEnd), and a
 // delimited record writes a field that holds the delimiter, a quote, CR or LF as RFC 4180
 // quotes it. A quoted field that the input leaves open fails the pass with the message
-// that names the line where it began (exit status 1); the records written before stay in
-// work.
+// that names the line where it began (exit status 1).
 //
 // data must be a text-mode reader, work a binary-mode writer. Returns the number of
 // records written, or a failure with exit status 1 and no message when the data cannot be

@@ -92,8 +92,11 @@ class LineSplitter {
 
   // Under a CSV reading, once the input is taken: the line of the data (from 1) where the
   // quoted field that the input left open began, or 0 when none is open.
+  // A record that the record limit leaves out is never read as one: its quote does not
+  // count.
   std::int64_t open_quote_line() const {
-    return csv_state_ == text::CsvState::Quoted ? quote_line_ : 0;
+    const bool past_limit = limit_ && lines_ >= *limit_;
+    return csv_state_ == text::CsvState::Quoted && !past_limit ? quote_line_ : 0;
   }
 
   // Bytes of the open line that the splitter holds.

@@ -208,8 +208,8 @@ bool LineSplitter::take_csv_blocks(std::string_view chunk, const BlockSets& sets
       known = i + k + 1;
       from = k + 1;
       high_seen = false;
-      if (was_inside) {
-        // Part of a character: text, in place.
+      if (was_inside || (b == delimiter && sets.delimiter_is_data)) {
+        // Part of a character, or a delimiter that never ends a field: text, in place.
         attention = true;
         cs = text::csv_after_data(cs);
         continue;

@@ -44,7 +44,8 @@ bool LineSplitter::take_csv(std::string_view chunk, const ActionTable& actions,
         line_started_ = true;
         if (kept_) *out++ = c;
         if (kind == text::CsvByte::LineEnd) ++line_breaks_;
-        if (kind != text::CsvByte::Data || c == kFieldTerminator || c == '\r') attention_ = true;
+        // Every record of this loop goes through write_csv_record, which looks at each text.
+        attention_ = true;
         break;
       case text::CsvAction::Drop:
         line_started_ = true;

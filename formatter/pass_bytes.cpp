@@ -75,9 +75,8 @@ std::optional<BlockSets> make_csv_block_sets(const FastFlags& fast, const text::
       '\n', '"', form == RecordForm::Terminated ? static_cast<unsigned char>(kFieldTerminator)
                                                 : static_cast<unsigned char>('\r')};
   for (const unsigned char b : kinds) sets.specials[count++] = b;
-  if ((fast.flags[delimiter] & kSpecial) && delimiter != sets.specials[2]) {
-    sets.specials[count++] = delimiter;
-  }
+  if (delimiter != sets.specials[2]) sets.specials[count++] = delimiter;
+  sets.delimiter_is_data = !(fast.flags[delimiter] & kSpecial);
   for (std::size_t i = count; i < sets.specials.size(); ++i) sets.specials[i] = sets.specials[0];
   return sets;
 }

@@ -63,6 +63,9 @@ std::optional<FastFlags> make_fast_flags(const HeadingSpec& heading, const text:
 // code page to be a trail byte.
 struct BlockSets {
   std::array<unsigned char, 4> specials{};
+  // Under a CSV reading: the delimiter is among them though it never ends a field (a lead
+  // byte), for the quotes of plain output.
+  bool delimiter_is_data = false;
 };
 
 // The block loop's special bytes, or none when the code page does not suit it.
@@ -71,9 +74,9 @@ struct BlockSets {
 std::optional<BlockSets> make_block_sets(const FastFlags& fast, const text::CodePage& cp,
                                          unsigned char delimiter, RecordForm form);
 
-// The same for a CSV reading: LF, the double quote and the delimiter where it can end a
-// field, and the one more byte that a record writes otherwise than as it came (0B in the
-// terminated form, CR in the delimited form, which quotes a field that holds one).
+// The same for a CSV reading: LF, the double quote, the delimiter, and the one more byte
+// that a record writes otherwise than as it came (0B in the terminated form, CR in the
+// delimited form, which quotes a field that holds one).
 std::optional<BlockSets> make_csv_block_sets(const FastFlags& fast, const text::CodePage& cp,
                                              unsigned char delimiter, RecordForm form);
 #endif  // __SSE2__
