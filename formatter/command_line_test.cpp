@@ -76,6 +76,19 @@ TEST(CommandLineTest, UsageTextThatCannotBeWrittenKeepsItsStatus) {
   EXPECT_EQ(run(1, args, text::code_page_by_number(932), out), 255);
 }
 
+// A CSV setting that names no reading is told before any file is opened, after the
+// usage text's test.
+TEST(CommandLineTest, UnknownCsvSettingIsReportedBeforeTheFiles) {
+  const char* const args[] = {"Kavrile7", "no such heading", "no such format", "no such data", "P"};
+  const text::CsvSetting unknown = text::csv_from_setting("yes");
+  platform::StringSink out;
+  EXPECT_EQ(run(5, args, text::code_page_by_number(932), out, unknown), 1);
+  EXPECT_EQ(out.bytes(), with_crlf(kCsvSettingMessage));
+  platform::StringSink usage;
+  EXPECT_EQ(run(2, args, text::code_page_by_number(932), usage, unknown), 255);
+  EXPECT_EQ(usage.bytes(), with_crlf(usage_text()));
+}
+
 TEST(CommandLineTest, MissingDataFileIsReportedFirst) {
   // Every file is missing; only the data file, argument 3, is named.
   const char* const args[] = {"Kavrile7", "no such heading", "no such format", "no such data", "P"};
