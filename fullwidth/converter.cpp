@@ -9,6 +9,7 @@
 #include "fullwidth/csv_fields.h"
 #include "fullwidth/full_width_pass.h"
 #include "fullwidth/space_pass.h"
+#include "platform/input_text.h"
 
 namespace fullwidth {
 namespace {
@@ -68,8 +69,8 @@ std::optional<platform::Failure> convert_file(int argc, const char* const* argv,
   if (text && text == standard_output.regular_file()) {
     return platform::Failure{"", platform::ExitStatus::Failure};
   }
-  platform::FdSource source(file.fd());
-  return convert_text(settings.value(), code_page, source, out);
+  platform::InputText input(file.fd(), code_page, /*skip_mark=*/false);
+  return convert_text(settings.value(), code_page, input.source(), out);
 }
 
 platform::ExitStatus run_phases(int argc, const char* const* argv, const text::CodePage& code_page,
