@@ -31,6 +31,7 @@ HeadingSpec csv_heading(unsigned char delimiter, text::CsvMode csv = kCsv,
 // pages' work file: a line end or 0B of a text escaped as 1A J, 1A K) and the delimited
 // form (the lines of plain output, CSV again).
 TEST(CsvPassTest, FieldsAsRfc4180ReadsThem) {
+  const ColumnLayout one = make_layout({{1}, {0}});
   const ColumnLayout two = make_layout({{1}, {2}});
   const ColumnLayout three = make_layout({{1}, {2}, {3}});
   const ColumnLayout reversed = make_layout({{2}, {1}, {0}});
@@ -71,6 +72,9 @@ TEST(CsvPassTest, FieldsAsRfc4180ReadsThem) {
       {"columns in output order", "\"1\n2\",b,c\n", csv_heading(','), reversed,
        "b\x0B" "1\x1AJ" "2\x0B\n", "b,\"1\r\n2\"\r\n", 1},
       {"a short record", "\"x,y\"\n", csv_heading(','), three, "x,y\x0B\n", "\"x,y\",\r\n", 1},
+      // An empty line would be no record: a single column's empty text is written "".
+      {"a single empty column", "\"\"\n,x\ny\n", csv_heading(','), one, "\x0B\n\x0B\ny\x0B\n",
+       "\"\"\r\n\"\"\r\ny\r\n", 3},
       {"the record limit counts records", "\"a\nb\"\nc\nd\n", csv_heading(',', kCsv, 2), two,
        "a\x1AJ" "b\x0B\nc\x0B\n", "\"a\r\nb\",\r\nc,\r\n", 2},
       {"the header row is skipped, and not counted",

@@ -254,7 +254,7 @@ bool LineSplitter::end_line(platform::ByteWriter& work, std::size_t next_start) 
 }
 
 void LineSplitter::write_record(int highest, platform::ByteWriter& work) {
-  if (attention_) {
+  if (attention_ || csv_one_column_) {
     write_csv_record(highest, work);
     return;
   }

@@ -28,6 +28,7 @@ class LineSplitter {
         sequence_(heading.delimiter_sequence),
         csv_(heading.csv != text::CsvMode::Off),
         header_pending_(heading.csv == text::CsvMode::Rfc4180Header),
+        csv_one_column_(csv_ && delimited_ && layout.column_count == 1),
         stored_vertical_tab_(delimited_ || csv_ ? kFieldTerminator : kEscapedVerticalTab),
         column_count_(layout.column_count),
         limit_(heading.record_limit),
@@ -173,6 +174,9 @@ class LineSplitter {
   std::size_t matched_ = 0;         // take_sequence(): bytes of it just read, in the open field
   const bool csv_;                  // a CSV reading
   bool header_pending_;             // its header row is yet to come
+  // Plain output of a single column: its empty text is written "", or the line would be
+  // empty, which no reader takes for a record.
+  const bool csv_one_column_;
   text::CsvState csv_state_ = text::CsvState::FieldStart;
   bool attention_ = false;          // the open line's texts hold a byte that write_csv_record needs
   std::int64_t line_breaks_ = 0;    // line ends read, inside quotes too

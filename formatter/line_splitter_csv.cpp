@@ -101,7 +101,7 @@ void LineSplitter::write_csv_record(int highest, platform::ByteWriter& work) {
       work.put(kFieldTerminator);
       continue;
     }
-    if (needs_quotes(text, delimiter_, sequence_)) {
+    if (needs_quotes(text, delimiter_, sequence_) || (column_count_ == 1 && text.empty())) {
       work.put('"');
       write_quoted_text(text, work);
       work.put('"');

@@ -39,6 +39,8 @@ bool write_long_line(const ColumnSpans& spans, const HeadingSpec& heading,
     const bool copied = csv ? copy_csv_field(spans.begin[c], spans.end[c], heading, range, out)
                             : range.copy(spans.begin[c], spans.end[c], out);
     if (!copied) return false;
+    // A single empty column, as the short lines write it.
+    if (csv && layout.column_count == 1 && spans.begin[c] == spans.end[c]) out.write_as_is("\"\"");
     if (c < layout.column_count - 1) {
       out.write_as_is(heading.delimiter_sequence.empty() ? std::string_view(&delimiter, 1)
                                                          : heading.delimiter_sequence);

@@ -111,7 +111,9 @@ std::string model_plain_output(const std::vector<Record>& records, unsigned char
     const bool full = static_cast<int>(record.size()) == column_count;
     for (std::size_t c = 0; c < record.size(); ++c) {
       const std::string& text = record[c];
-      if (csv && text.find_first_of(std::string("\"\r\n") + static_cast<char>(delimiter)) !=
+      if (csv && column_count == 1 && text.empty()) {
+        out += "\"\"";  // an empty line would be no record
+      } else if (csv && text.find_first_of(std::string("\"\r\n") + static_cast<char>(delimiter)) !=
                      std::string::npos) {
         out += '"';
         for (const char ch : text) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);

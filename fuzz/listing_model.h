@@ -40,7 +40,7 @@ std::vector<Record> model_records(std::string_view text, const kavrile7::Heading
 // The plain output of records, with LF line ends: the columns of a full record joined by
 // the delimiter; every column of a shorter record followed by one. Under a CSV reading
 // (csv) a column that holds the delimiter, a quote, CR or LF is written between quotes,
-// each quote in it doubled.
+// each quote in it doubled, and so is the empty column of a single column.
 std::string model_plain_output(const std::vector<Record>& records, unsigned char delimiter,
                                int column_count, bool csv = false);
 
