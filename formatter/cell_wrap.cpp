@@ -48,8 +48,9 @@ bool four_plain_three_byte(const unsigned char* p) {
 // The wrap by cells; Fast takes blocks of four three-byte characters where a processor
 // can test them at once, and the plain loop, one character at a time, is its reference.
 // Appends the sub-lines of text[from, size) to sub_lines, their ends places in text.
+// Made part of each caller, as it always was of wrap_by_cells.
 template <bool Fast>
-void wrap(std::string_view text, std::size_t from, std::size_t size, int width,
+__attribute__((always_inline)) inline void wrap(std::string_view text, std::size_t from, std::size_t size, int width,
           const text::CodePage& code_page, std::vector<SubLine>& sub_lines) {
   const auto w = static_cast<std::size_t>(width);
   const auto* const data = reinterpret_cast<const unsigned char*>(text.data());

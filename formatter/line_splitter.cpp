@@ -248,7 +248,10 @@ bool LineSplitter::end_line(platform::ByteWriter& work, std::size_t next_start) 
   closed_ = 0;
   highest_ = -1;
   line_started_ = false;
-  attention_ = false;
+  if (attention_) {
+    std::fill(special_.begin(), special_.end(), 0);
+    attention_ = false;
+  }
   open_field(next_start);
   return true;
 }
@@ -280,18 +283,7 @@ void LineSplitter::write_record(int highest, platform::ByteWriter& work) {
   }
   char* out = room;
   for (int c = 0; c <= highest; ++c) {
-    if (reached_[c]) {
-      const std::size_t length = end_[c] - start_[c];
-#if defined(__SSE2__)
-      for (std::size_t i = 0; i < length; i += 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start_[c] + i)));
-      }
-#else
-      std::memcpy(out, text + start_[c], length);
-#endif
-      out += length;
-    }
+    if (reached_[c]) out = copy_field(text + start_[c], end_[c] - start_[c], out);
     if (!delimited_) {
       *out++ = kFieldTerminator;
     } else if (c < column_count_ - 1) {

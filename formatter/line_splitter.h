@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@
 #include "platform/text_stream.h"
 #include "text/code_page.h"
 #include "text/csv.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kavrile7::split {
 
@@ -34,7 +39,8 @@ class LineSplitter {
         limit_(heading.record_limit),
         start_(static_cast<std::size_t>(layout.column_count)),
         end_(static_cast<std::size_t>(layout.column_count)),
-        reached_(static_cast<std::size_t>(layout.column_count), 0) {
+        reached_(static_cast<std::size_t>(layout.column_count), 0),
+        special_(static_cast<std::size_t>(layout.column_count), 0) {
     int j = 0;
     for (int k = 0; k < kMaxItems; ++k) {
       if (k < layout.item_count && layout.item_is_output[k]) {
@@ -142,8 +148,27 @@ class LineSplitter {
   void write_record(int highest, platform::ByteWriter& work);
 
   // The same, for a line whose texts hold bytes that the work file keeps escaped or that
-  // a delimited record quotes (attention_).
+  // a delimited record quotes (attention_): the texts of special_ columns are looked at.
   void write_csv_record(int highest, platform::ByteWriter& work);
+
+  // A CSV reading keeps a byte of the open field's text that its record may write
+  // otherwise than as it came: in the terminated form 0B or LF, which are escaped; in the
+  // delimited form a quote, CR, LF or a byte of the delimiter, which quote the field (but
+  // for a byte of a delimiter of several bytes, which quotes it only with the others).
+  // Marking any other byte costs time, never bytes.
+  void mark_text_special() {
+    if (!kept_) return;
+    special_[column_of_output_[closed_]] = 1;
+    attention_ = true;
+  }
+
+  // Whether a kept byte is one that mark_text_special() is for.
+  bool writes_otherwise(char c) const {
+    if (!delimited_) return c == kFieldTerminator || c == '\n';
+    return c == '"' || c == '\r' || c == '\n' ||
+           (sequence_.empty() ? c == static_cast<char>(delimiter_)
+                              : sequence_.find(c) != std::string::npos);
+  }
 
   // Writes text as a long record or a CSV record holds it: data bytes 0B escaped, and
   // under a CSV reading line ends too.
@@ -163,6 +188,21 @@ class LineSplitter {
   // Writes column c's text and what follows it in the record's form.
   void write_column(int c, platform::ByteWriter& work) const;
 
+  // Copies a field of the line's text to out and returns the end of the copy. With SSE2
+  // 16 bytes at a time: the line's text has 16 bytes to spare after its end, and out must
+  // have as many after the copy.
+  static char* copy_field(const char* from, std::size_t length, char* out) {
+#if defined(__SSE2__)
+    for (std::size_t i = 0; i < length; i += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    }
+#else
+    std::memcpy(out, from, length);
+#endif
+    return out + length;
+  }
+
   // Moves the open line's text to the start of the buffer.
   void move_line_to_front();
 
@@ -178,7 +218,7 @@ class LineSplitter {
   // empty, which no reader takes for a record.
   const bool csv_one_column_;
   text::CsvState csv_state_ = text::CsvState::FieldStart;
-  bool attention_ = false;          // the open line's texts hold a byte that write_csv_record needs
+  bool attention_ = false;          // some column of the open line is special_
   std::int64_t line_breaks_ = 0;    // line ends read, inside quotes too
   std::int64_t quote_line_ = 0;     // where the open quoted field began, counted from 1
   bool long_ = false;               // the open line is being written as a long record
@@ -196,6 +236,7 @@ class LineSplitter {
   std::vector<std::size_t> start_;
   std::vector<std::size_t> end_;
   std::vector<char> reached_;  // whether each column received a field on this line
+  std::vector<char> special_;  // whether each column's text holds a byte of mark_text_special
   int field_ = 0;              // position of the open field, 0 to 100
   int closed_ = 0;             // output fields ended by a delimiter
   int highest_ = -1;           // highest column that received a field

@@ -128,7 +128,7 @@ bool LineSplitter::take_csv_blocks(std::string_view chunk, const BlockSets& sets
   move_line_to_front();
   // As in take_blocks(): every byte goes to text_[i + shift], 16 at a time, and a dropped
   // quote moves the rest back by one. The last bytes of the chunk, fewer than 16, go
-  // through the same loop from a copy, the places past the chunk masked out.
+  // through the same steps from a copy, the places past the chunk masked out.
   if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
   char* const base = text_.data();
   const auto* const src = reinterpret_cast<const unsigned char*>(chunk.data());
@@ -138,23 +138,19 @@ bool LineSplitter::take_csv_blocks(std::string_view chunk, const BlockSets& sets
   std::size_t known = 0;
   bool high_seen = false;
   bool started = line_started_;
-  bool attention = attention_;
   text::CsvState cs = csv_state_;
+  std::int64_t line_breaks = line_breaks_;
   auto inside_before = [&](std::size_t place) {
     return text::inside_after_text(
         code_page, in, std::string_view(chunk.data() + known, place - known));
   };
   const SpecialBytes specials(sets);
-  unsigned char rest[16] = {};
-  for (std::size_t i = 0; i < n; i += 16) {
-    const unsigned char* block = src + i;
-    int end = 16;  // places of the block that hold bytes of the chunk
-    if (n - i < 16) {
-      end = static_cast<int>(n - i);
-      std::memcpy(rest, src + i, n - i);
-      block = rest;
-    }
-    const unsigned valid = (1u << end) - 1;
+  // Takes the block of the chunk's bytes from i on, whose first `end` places hold them;
+  // false when the record limit ended the pass. Made part of each loop that calls it, so
+  // that the whole blocks need no mask.
+  const auto take_block = [&](const unsigned char* block, std::size_t i, int end)
+                              __attribute__((always_inline)) {
+    const unsigned valid = end == 16 ? 0xFFFFu : (1u << end) - 1;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(base + (i + shift)), v);
     unsigned special = specials.in(v) & valid;
@@ -163,7 +159,7 @@ bool LineSplitter::take_csv_blocks(std::string_view chunk, const BlockSets& sets
       started = true;
       cs = text::csv_after_data(cs);
       high_seen = high_seen || high != 0;
-      continue;
+      return true;
     }
     int from = 0;
     int last = -1;
@@ -178,27 +174,26 @@ bool LineSplitter::take_csv_blocks(std::string_view chunk, const BlockSets& sets
       const unsigned char b = block[k];
       const std::size_t at = i + k + shift;
       if (b == '\n') {
-        ++line_breaks_;
+        ++line_breaks;
         if (cs == text::CsvState::Quoted) {
-          attention = true;  // a line end of the field's text, in place
+          mark_text_special();  // a line end of the field's text, in place
           continue;
         }
         length_ = at;
         line_started_ = started;
-        attention_ = attention;
         if (!end_line(work, at + 1)) {
           inside_ = inside_before(i + k);
           csv_state_ = text::CsvState::FieldStart;
+          line_breaks_ = line_breaks;
           return false;
         }
         cs = text::CsvState::FieldStart;
-        attention = false;
         started = false;
         continue;
       }
       started = true;
       if (b == other && b != delimiter) {
-        attention = true;
+        mark_text_special();
         cs = text::csv_after_data(cs);
         continue;
       }
@@ -210,7 +205,7 @@ bool LineSplitter::take_csv_blocks(std::string_view chunk, const BlockSets& sets
       high_seen = false;
       if (was_inside || (b == delimiter && sets.delimiter_is_data)) {
         // Part of a character, or a delimiter that never ends a field: text, in place.
-        attention = true;
+        mark_text_special();
         cs = text::csv_after_data(cs);
         continue;
       }
@@ -218,13 +213,13 @@ bool LineSplitter::take_csv_blocks(std::string_view chunk, const BlockSets& sets
           text::csv_step(cs, b == delimiter ? text::CsvByte::Delimiter : text::CsvByte::Quote);
       cs = step.next;
       if (step.action == text::CsvAction::Keep) {
-        attention = true;
+        mark_text_special();
       } else if (step.action == text::CsvAction::EndField) {
         length_ = at;
         close_field(at + 1);
       } else {
         // A quote that encloses the text: dropped, the rest of the block moves back.
-        if (cs == text::CsvState::Quoted) quote_line_ = line_breaks_ + 1;
+        if (cs == text::CsvState::Quoted) quote_line_ = line_breaks + 1;
         --shift;
         std::memmove(base + at, block + k + 1, static_cast<std::size_t>(15 - k));
       }
@@ -234,11 +229,21 @@ bool LineSplitter::take_csv_blocks(std::string_view chunk, const BlockSets& sets
       cs = text::csv_after_data(cs);
     }
     high_seen = high_seen || (high >> from) != 0;
+    return true;
+  };
+  std::size_t i = 0;
+  for (; n - i >= 16; i += 16) {
+    if (!take_block(src + i, i, 16)) return false;
+  }
+  if (i < n) {
+    unsigned char rest[16] = {};
+    std::memcpy(rest, src + i, n - i);
+    if (!take_block(rest, i, static_cast<int>(n - i))) return false;
   }
   length_ = n + shift;
   line_started_ = started;
-  attention_ = attention;
   csv_state_ = cs;
+  line_breaks_ = line_breaks;
   inside_ = inside_before(n);
   return true;
 }

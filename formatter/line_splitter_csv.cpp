@@ -5,9 +5,35 @@
 
 #include "formatter/line_splitter.h"
 #include "formatter/quoted_fields.h"
-#include "formatter/work_escape.h"
 
 namespace kavrile7::split {
+namespace {
+
+// Copies text to out with the bytes a and b replaced, each by what its function writes:
+// the runs between them go whole. Returns the end of what was written.
+template <typename WriteA, typename WriteB>
+char* copy_replacing(std::string_view text, char a, char b, char* out, WriteA write_a,
+                     WriteB write_b) {
+  std::size_t next_a = text.find(a);
+  std::size_t next_b = text.find(b);
+  std::size_t from = 0;
+  while (next_a != std::string_view::npos || next_b != std::string_view::npos) {
+    const std::size_t at = std::min(next_a, next_b);
+    out = std::copy(text.begin() + static_cast<std::ptrdiff_t>(from),
+                    text.begin() + static_cast<std::ptrdiff_t>(at), out);
+    if (at == next_a) {
+      out = write_a(out);
+      next_a = text.find(a, at + 1);
+    } else {
+      out = write_b(out);
+      next_b = text.find(b, at + 1);
+    }
+    from = at + 1;
+  }
+  return std::copy(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), out);
+}
+
+}  // namespace
 
 bool LineSplitter::take_csv(std::string_view chunk, const ActionTable& actions,
                             const std::array<std::array<std::uint8_t, 256>, text::kScannerStates>& next,
@@ -44,8 +70,7 @@ bool LineSplitter::take_csv(std::string_view chunk, const ActionTable& actions,
         line_started_ = true;
         if (kept_) *out++ = c;
         if (kind == text::CsvByte::LineEnd) ++line_breaks_;
-        // Every record of this loop goes through write_csv_record, which looks at each text.
-        attention_ = true;
+        if (writes_otherwise(c)) mark_text_special();
         break;
       case text::CsvAction::Drop:
         line_started_ = true;
@@ -87,36 +112,63 @@ void LineSplitter::drop_header(std::size_t next_start) {
   closed_ = 0;
   highest_ = -1;
   line_started_ = false;
+  if (attention_) std::fill(special_.begin(), special_.end(), 0);
   attention_ = false;
   open_field(next_start);
 }
 
 void LineSplitter::write_csv_record(int highest, platform::ByteWriter& work) {
+  // As write_record(), in one piece in the work file's buffer where it fits: a special
+  // text may take twice its bytes (each escaped, or each quote doubled and each line end
+  // made CR LF) and two quotes.
+  const std::size_t after = delimited_ ? delimiter_size() : 1;
+  std::size_t most = 2 + 16;  // 16 to spare for copy_field()
+  for (int c = 0; c <= highest; ++c) {
+    const std::size_t length = reached_[c] ? end_[c] - start_[c] : 0;
+    most += (special_[c] ? 2 * length + 2 : length) + after;
+  }
+  char* const room = work.claim(most);
+  std::string spill;  // where the record is made when the buffer is smaller than it
+  if (room == nullptr) spill.resize(most);
+  char* const begin = room != nullptr ? room : spill.data();
+  char* out = begin;
   for (int c = 0; c <= highest; ++c) {
     const std::string_view text =
         reached_[c] ? std::string_view(text_.data() + start_[c], end_[c] - start_[c])
                     : std::string_view();
-    if (!delimited_) {
-      write_escaped(text, work);
-      work.put(kFieldTerminator);
-      continue;
-    }
-    if (needs_quotes(text, delimiter_, sequence_) || (column_count_ == 1 && text.empty())) {
-      work.put('"');
-      write_quoted_text(text, work);
-      work.put('"');
+    if (!special_[c]) {
+      // An empty line would be no record: a single empty column is written "".
+      if (delimited_ && column_count_ == 1 && text.empty()) out = std::copy_n("\"\"", 2, out);
+      out = copy_field(text.data(), text.size(), out);
+    } else if (!delimited_) {
+      out = copy_replacing(
+          text, kFieldTerminator, '\n', out,
+          [](char* o) { return std::copy_n("\x1A" "K", 2, o); },
+          [](char* o) { return std::copy_n("\x1A" "J", 2, o); });
+    } else if ((sequence_.empty() || needs_quotes(text, delimiter_, sequence_)) ||
+               (column_count_ == 1 && text.empty())) {
+      *out++ = '"';
+      out = copy_replacing(
+          text, '"', '\n', out, [](char* o) { return std::copy_n("\"\"", 2, o); },
+          [](char* o) { return std::copy_n("\r\n", 2, o); });
+      *out++ = '"';
     } else {
-      work.write(text);
+      out = std::copy(text.begin(), text.end(), out);
     }
-    if (c < column_count_ - 1) {
-      if (sequence_.empty()) {
-        work.put(delimiter_);
-      } else {
-        work.write(sequence_);
-      }
+    if (!delimited_) {
+      *out++ = kFieldTerminator;
+    } else if (c < column_count_ - 1) {
+      out = sequence_.empty() ? (*out = static_cast<char>(delimiter_), out + 1)
+                              : std::copy(sequence_.begin(), sequence_.end(), out);
     }
   }
-  work.write(delimited_ ? "\r\n" : "\n");
+  if (delimited_) *out++ = '\r';
+  *out++ = '\n';
+  if (room != nullptr) {
+    work.unclaim(static_cast<std::size_t>(begin + most - out));
+  } else {
+    work.write(std::string_view(begin, static_cast<std::size_t>(out - begin)));
+  }
 }
 
 }  // namespace kavrile7::split

@@ -1,5 +1,7 @@
 #include "formatter/quoted_fields.h"
 
+#include <algorithm>
+
 namespace kavrile7 {
 
 QuotingCheck::QuotingCheck(unsigned char delimiter, std::string_view sequence)
@@ -9,9 +11,12 @@ QuotingCheck::QuotingCheck(unsigned char delimiter, std::string_view sequence)
 
 void QuotingCheck::take(std::string_view piece) {
   if (needed_) return;
-  if (piece.find_first_of(bytes_) != std::string_view::npos) {
-    needed_ = true;
-    return;
+  // One search for each byte: each runs through the piece many bytes at a time.
+  for (const char b : bytes_) {
+    if (piece.find(b) != std::string_view::npos) {
+      needed_ = true;
+      return;
+    }
   }
   if (sequence_.empty()) return;
   // The sequence may begin in the pieces before this one.
@@ -32,12 +37,23 @@ bool needs_quotes(std::string_view text, unsigned char delimiter, std::string_vi
 }
 
 void write_quoted_text(std::string_view text, platform::ByteWriter& out) {
-  for (std::size_t at; (at = text.find_first_of("\"\n")) != std::string_view::npos;) {
-    out.write_as_is(text.substr(0, at));
-    out.write_as_is(text[at] == '"' ? std::string_view("\"\"") : std::string_view("\r\n"));
-    text.remove_prefix(at + 1);
+  // The next quote and the next line end, each found once.
+  std::size_t quote = text.find('"');
+  std::size_t line_end = text.find('\n');
+  std::size_t from = 0;
+  while (quote != std::string_view::npos || line_end != std::string_view::npos) {
+    const std::size_t at = std::min(quote, line_end);
+    out.write_as_is(text.substr(from, at - from));
+    if (at == quote) {
+      out.write_as_is("\"\"");
+      quote = text.find('"', at + 1);
+    } else {
+      out.write_as_is("\r\n");
+      line_end = text.find('\n', at + 1);
+    }
+    from = at + 1;
   }
-  out.write_as_is(text);
+  out.write_as_is(text.substr(from));
 }
 
 }  // namespace kavrile7

@@ -92,6 +92,12 @@ class PagePrinter {
   void print_row(std::size_t sub);
   // The same, for cells cut by display cells (UTF-8).
   void print_row_by_cells(std::size_t sub);
+  // Cuts column c's text into the sub-lines of its cell; returns how many there are. Made
+  // part of the loop of print_record, which runs it for every cell.
+  __attribute__((always_inline)) std::size_t cut_cell(int c);
+  // The same for every column of a record of a CSV reading, whose texts may hold line ends;
+  // returns the record's height.
+  std::size_t cut_cells_of_lines();
   // Cuts a text that holds line ends into the sub-lines of cell (see wrap_lines_by_cells).
   void cut_lines(std::string_view text, int width, Cell& cell);
   void print_foot();
@@ -124,6 +130,19 @@ class PagePrinter {
   std::int64_t line_counter_ = 0;
 };
 
+inline std::size_t PagePrinter::cut_cell(int c) {
+  const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
+  Cell& cell = cells_[c];
+  if (s_.code_page.unicode) {
+    cell.text = texts_[c];
+    wrap_by_cells(cell.text, static_cast<int>(width), s_.code_page, cell.sub_lines);
+    return cell.sub_lines.size();
+  }
+  cell.bytes.clear();
+  protect_wrap_points(texts_[c], static_cast<int>(width), s_.code_page, inside_, cell.bytes);
+  return (cell.bytes.size() + width - 1) / width;
+}
+
 void PagePrinter::print_record(std::string_view record, bool long_form) {
   ++records_read_;
   // Split into column texts, unescaping data bytes 0B; columns past the record stay empty.
@@ -147,22 +166,11 @@ void PagePrinter::print_record(std::string_view record, bool long_form) {
 
   inside_ = false;  // every record starts outside a character
   std::size_t height = 0;
-  for (int c = 0; c < columns; ++c) {
-    const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
-    Cell& cell = cells_[c];
-    if (csv_ && texts_[c].find('\n') != std::string_view::npos) {
-      cut_lines(texts_[c], static_cast<int>(width), cell);
-      height = std::max(height, s_.code_page.unicode ? cell.sub_lines.size()
-                                                     : (cell.bytes.size() + width - 1) / width);
-    } else if (s_.code_page.unicode) {
-      cell.text = texts_[c];
-      wrap_by_cells(cell.text, static_cast<int>(width), s_.code_page, cell.sub_lines);
-      height = std::max(height, cell.sub_lines.size());
-    } else {
-      cell.bytes.clear();
-      protect_wrap_points(texts_[c], static_cast<int>(width), s_.code_page, inside_, cell.bytes);
-      height = std::max(height, (cell.bytes.size() + width - 1) / width);
-    }
+  // A text of a CSV reading holds a line end only where the record held an escape.
+  if (csv_ && escapes) {
+    height = cut_cells_of_lines();
+  } else {
+    for (int c = 0; c < columns; ++c) height = std::max(height, cut_cell(c));
   }
 
   if (headed_page_ != page_) print_head();
@@ -174,6 +182,23 @@ void PagePrinter::print_record(std::string_view record, bool long_form) {
     }
   }
   end_record(height);
+}
+
+std::size_t PagePrinter::cut_cells_of_lines() {
+  std::size_t height = 0;
+  for (int c = 0; c < s_.layout.column_count; ++c) {
+    if (texts_[c].find('\n') == std::string_view::npos) {
+      height = std::max(height, cut_cell(c));
+      continue;
+    }
+    const int width = s_.layout.column_width[c];
+    cut_lines(texts_[c], width, cells_[c]);
+    height = std::max(height, s_.code_page.unicode
+                                  ? cells_[c].sub_lines.size()
+                                  : (cells_[c].bytes.size() + static_cast<std::size_t>(width) - 1) /
+                                        static_cast<std::size_t>(width));
+  }
+  return height;
 }
 
 void PagePrinter::cut_lines(std::string_view text, int width, Cell& cell) {

@@ -7,14 +7,24 @@
 namespace kavrile7 {
 
 void write_escaped(std::string_view text, bool csv, platform::ByteWriter& work) {
-  const std::string_view specials = csv ? std::string_view("\x0B\n") : std::string_view("\x0B");
-  for (std::size_t at; (at = text.find_first_of(specials)) != std::string_view::npos;) {
-    work.write_as_is(text.substr(0, at));
+  // The next 0B and, under a CSV reading, the next line end, each found once.
+  std::size_t tab = text.find(kFieldTerminator);
+  std::size_t line_end = csv ? text.find('\n') : std::string_view::npos;
+  std::size_t from = 0;
+  while (tab != std::string_view::npos || line_end != std::string_view::npos) {
+    const std::size_t at = std::min(tab, line_end);
+    work.write_as_is(text.substr(from, at - from));
     work.put(kEscapedVerticalTab);
-    if (csv) work.put(text[at] == '\n' ? kCsvLineEnd : kCsvVerticalTab);
-    text.remove_prefix(at + 1);
+    if (at == tab) {
+      if (csv) work.put(kCsvVerticalTab);
+      tab = text.find(kFieldTerminator, at + 1);
+    } else {
+      work.put(kCsvLineEnd);
+      line_end = text.find('\n', at + 1);
+    }
+    from = at + 1;
   }
-  work.write_as_is(text);
+  work.write_as_is(text.substr(from));
 }
 
 std::size_t append_unescaped(std::string_view raw, bool csv, std::string& out) {
