@@ -77,7 +77,7 @@ class LineSplitter {
   // reads them, a record being a "line" for everything else the splitter does (the record
   // limit counts records, a long one is written as it is read). Line ends, quotes and
   // delimiters inside a quoted field are its text; the work file keeps a line end or a
-  // data byte 0B of a text escaped (see kEscape), and a delimited record writes each
+  // data byte 0B of a text escaped (see kCsvLineEnd), and a delimited record writes each
   // field as RFC 4180 does. take_csv() follows the full byte classifier, and handles a
   // delimiter of several bytes as take_sequence() does.
   bool take_csv(std::string_view chunk, const ActionTable& actions,
