@@ -14,11 +14,7 @@ namespace kavrile7::split {
 bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
                         const std::array<std::array<std::uint8_t, 256>, text::kScannerStates>& next,
                         platform::ByteWriter& work) {
-  // Room for the whole chunk, so that data bytes go in without a check each: every input
-  // byte adds at most one byte to the line's text. The 16 more let end_line() copy
-  // fields 16 bytes at a time.
-  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
-  char* const base = text_.data();
+  char* const base = room_for(chunk.size());
   char* out = base + length_;
   std::uint8_t st = state_;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(chunk.data());
@@ -60,8 +56,7 @@ bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
 }
 
 bool LineSplitter::take_sequence(std::string_view chunk, platform::ByteWriter& work) {
-  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
-  char* const base = text_.data();
+  char* const base = room_for(chunk.size());
   char* out = base + length_;
   const std::size_t last = sequence_.size() - 1;
   for (const char c : chunk) {
@@ -94,8 +89,7 @@ bool LineSplitter::take_sequence(std::string_view chunk, platform::ByteWriter& w
 bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
                              platform::ByteWriter& work) {
   const unsigned char delimiter = delimiter_;
-  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
-  char* const base = text_.data();
+  char* const base = room_for(chunk.size());
   char* out = base + length_;
   bool in = inside_;
   bool started = line_started_;

@@ -203,6 +203,14 @@ class LineSplitter {
     return out + length;
   }
 
+  // Makes room in the line's text for a chunk of `bytes` and 16 more, so that the loops
+  // put data bytes in without a check each (every input byte adds at most one byte to the
+  // line's text) and end_line() copies fields 16 bytes at a time. Returns its start.
+  char* room_for(std::size_t bytes) {
+    if (text_.size() < length_ + bytes + 16) text_.resize(length_ + bytes + 16);
+    return text_.data();
+  }
+
   // Moves the open line's text to the start of the buffer.
   void move_line_to_front();
 

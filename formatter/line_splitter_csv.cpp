@@ -38,8 +38,7 @@ char* copy_replacing(std::string_view text, char a, char b, char* out, WriteA wr
 bool LineSplitter::take_csv(std::string_view chunk, const ActionTable& actions,
                             const std::array<std::array<std::uint8_t, 256>, text::kScannerStates>& next,
                             platform::ByteWriter& work) {
-  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
-  char* const base = text_.data();
+  char* const base = room_for(chunk.size());
   char* out = base + length_;
   std::uint8_t st = state_;
   text::CsvState cs = csv_state_;

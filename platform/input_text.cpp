@@ -1,8 +1,5 @@
 #include "platform/input_text.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace platform {
 namespace {
 
@@ -35,12 +32,7 @@ std::ptrdiff_t Utf16Source::read(char* buf, std::size_t n) {
     if (failed < 0) return failed;
   }
   if (form_ == Form::Bytes) {
-    if (served_ < start_.size()) {
-      const std::size_t take = std::min(n, start_.size() - served_);
-      std::memcpy(buf, start_.data() + served_, take);
-      served_ += take;
-      return static_cast<std::ptrdiff_t>(take);
-    }
+    if (served_ < start_.size()) return serve_held(start_, served_, buf, n);
     return source_.read(buf, n);
   }
   while (served_ == text_.size() && !ended_) {
@@ -56,10 +48,7 @@ std::ptrdiff_t Utf16Source::read(char* buf, std::size_t n) {
       decoder_.decode(std::string_view(raw_.data(), static_cast<std::size_t>(got)), text_);
     }
   }
-  const std::size_t take = std::min(n, text_.size() - served_);
-  std::memcpy(buf, text_.data() + served_, take);
-  served_ += take;
-  return static_cast<std::ptrdiff_t>(take);
+  return serve_held(text_, served_, buf, n);
 }
 
 }  // namespace platform
