@@ -198,8 +198,10 @@ TEST(CsvTest, PythonsCsvModuleReadsBackTheSameFields) {
   TempDir dir;
   RunOptions options;
   options.working_directory = dir.path();
+  // Fewer rounds under Wine, where every start of the program takes far longer.
+  const std::string rounds = e2e::testing_windows_programs() ? "40" : "150";
   const RunResult r = e2e::run_program(
-      python, {CSV_DIFFERENTIAL_SCRIPT, e2e::shell_command_for(KAVRILE7_PATH), "23", "150"},
+      python, {CSV_DIFFERENTIAL_SCRIPT, e2e::shell_command_for(KAVRILE7_PATH), "23", rounds},
       options);
   EXPECT_EQ(r.exit_status, 0) << r.stdout_bytes;
 }

@@ -40,7 +40,8 @@ struct PassLimits {
   // The output passes hold a record of at most this many bytes; a longer one is read from
   // the work file where it lies, a column at a time.
   std::size_t record = 256 * 1024;
-  // Bytes that each column of such a record reads at once (at least 8).
+  // Bytes that each column of such a record reads at once (at least 8; 16 under a CSV
+  // reading, whose escapes take two bytes).
   std::size_t window = 4 * 1024;
 };
 
