@@ -54,6 +54,8 @@ TEST(CsvTest, SpreadsheetFilesGiveTheirListings) {
        "P", "spreadsheet.golden"},
       {"Unicode text (UTF-16LE)", "heading-tab.txt", "format.txt", "unicode-text.txt", "65001",
        "header", "P", "spreadsheet.golden"},
+      {"heading and format files in UTF-16", "heading-utf16be.txt", "format-utf16le.txt",
+       "spreadsheet-utf8.csv", "65001", "header", "P", "spreadsheet.golden"},
       {"code page 932", "heading-932.txt", "format-932.txt", "spreadsheet-932.csv", "932", "header",
        "P", "spreadsheet-932.golden"},
       {"plain output is CSV again", "heading.txt", "format.txt", "spreadsheet-utf8.csv", "65001",
