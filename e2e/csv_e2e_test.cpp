@@ -1,8 +1,6 @@
 // End-to-end tests of KAV_CSV: files as spreadsheets write them and their listings, the
 // converter on them, bad input, and the differential test against Python's csv module.
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -178,24 +176,11 @@ TEST(CsvTest, QuoteLeftOpenKeepsMemoryFlat) {
   }
 }
 
-// Python 3, when it is installed.
-std::string python3() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "";
-  for (std::size_t start = 0; start <= dirs.size();) {
-    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-    const std::string candidate = dirs.substr(start, end - start) + "/python3";
-    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
-
 // Random fields of commas, quotes, line ends, spaces and Japanese text, written by Python's
 // csv module under every delimiter code and both code pages, read by the formatter in
 // mode V under KAV_CSV, read back by the csv module: the same fields (see the script).
 TEST(CsvTest, PythonsCsvModuleReadsBackTheSameFields) {
-  const std::string python = python3();
+  const std::string python = e2e::find_tool("python3");
   if (python.empty()) GTEST_SKIP() << "python3 is not installed";
   TempDir dir;
   RunOptions options;

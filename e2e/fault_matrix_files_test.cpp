@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -509,36 +510,67 @@ bool make_file_with_inode(const std::string& directory, const std::string& name,
   return false;
 }
 
-// Two files on two file systems with the same inode number (file index) are two files: a
-// stale work file on one tmpfs whose number is that of standard output on another is
-// removed, and the listing printed. Under Wine neither file tells its volume (Wine has no
-// serial number for a tmpfs, nor any volume for a standard handle that a Unix program
-// redirected).
+// Two files on two file systems with the same inode number (file index) are two files,
+// for both programs: a stale work file on one tmpfs whose number is that of standard
+// output on another is removed, and the listing printed; a text file on one tmpfs whose
+// number is that of standard output on another is converted. Under Wine neither file
+// tells its volume (Wine has no serial number for a tmpfs, nor any volume for a standard
+// handle that a Unix program redirected).
 TEST(FaultMatrixTest, EqualFileIndexesOnTwoFileSystems) {
-  TempDir dir;
-  write_small_listing(dir, "a\nb\n");
-  const TmpfsMount here(dir.file("here"));    // the current directory, with the stale file
-  const TmpfsMount there(dir.file("there"));  // standard output
-  if (!here.mounted() || !there.mounted()) {
-    GTEST_SKIP() << "mounting a tmpfs is not allowed here ("
-                 << (here.mounted() ? there.error() : here.error()) << ")";
+  const struct {
+    const char* what;
+    std::string name;  // the file on the first tmpfs, the current directory
+    std::string bytes;
+    const char* program;
+    std::vector<std::string> args;
+    std::string output;
+    bool removed;  // whether the file is gone afterwards, nothing left in its place
+  } cases[] = {
+      {"a stale work file",
+       kWorkFile,
+       "stale",
+       KAVRILE7_PATH,
+       {"../h.txt", "../f.txt", "../d.txt", "V"},
+       "a\r\nb\r\n",
+       true},
+      {"the converter's text file",
+       "in.txt",
+       "a  b\n",
+       KAVZUNO7_PATH,
+       {"3", "t", "in.txt"},
+       "a\x81\x40"
+       "b\r\n",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_small_listing(dir, "a\nb\n");
+    const TmpfsMount here(dir.file("here"));
+    const TmpfsMount there(dir.file("there"));  // standard output
+    if (!here.mounted() || !there.mounted()) {
+      GTEST_SKIP() << "mounting a tmpfs is not allowed here ("
+                   << (here.mounted() ? there.error() : here.error()) << ")";
+    }
+    const std::string file = dir.file("here/" + c.name);
+    const std::string output = dir.file("there/out.txt");
+    std::ofstream(file) << c.bytes;
+    if (!make_file_with_inode(dir.file("there"), "out.txt", inode_of(file))) {
+      GTEST_SKIP() << "tmpfs here does not number the files of each mount on its own, so the "
+                      "inode numbers cannot be made equal";
+    }
+    ASSERT_EQ(inode_of(file), inode_of(output));
+    RunOptions options;
+    options.working_directory = dir.file("here");
+    options.stdout_path = output;
+    const RunResult r = e2e::run_program(c.program, c.args, options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(e2e::read_file(output), c.output);
+    EXPECT_EQ(dir.exists("here/" + c.name), !c.removed);
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir.file("here")),
+                                       std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, c.removed ? 0 : 1) << "a file is left beside it";
   }
-  const std::string stale = dir.file("here/" + kWorkFile);
-  const std::string output = dir.file("there/out.txt");
-  std::ofstream(stale) << "stale";
-  if (!make_file_with_inode(dir.file("there"), "out.txt", inode_of(stale))) {
-    GTEST_SKIP() << "tmpfs here does not number the files of each mount on its own, so the "
-                    "inode numbers cannot be made equal";
-  }
-  ASSERT_EQ(inode_of(stale), inode_of(output));
-  RunOptions options;
-  options.working_directory = dir.file("here");
-  options.stdout_path = output;
-  const RunResult r = e2e::run_program(KAVRILE7_PATH, {"../h.txt", "../f.txt", "../d.txt", "V"},
-                                       options);
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(e2e::read_file(output), "a\r\nb\r\n");
-  EXPECT_TRUE(std::filesystem::is_empty(dir.file("here"))) << "the stale work file is left";
 }
 
 }  // namespace

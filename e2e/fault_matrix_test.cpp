@@ -254,41 +254,56 @@ TEST(FaultMatrixTest, StandardOutputThatCannotBeWritten) {
 
 // Standard output into a pipe that its reader closes after the first line, as with
 // "| head -1": the program ends at once with status 1, whether SIGPIPE was ignored when
-// it started or not, and leaves no work file. It stops rendering at the failed write: past
-// what merely starting it costs (a run that prints the usage text, the least of three;
-// under Wine that is most of a short run), it spends a fraction of a complete run's time.
+// it started or not, and leaves no work file. It stops at the failed write instead of
+// going on through its input (the converter) or its work file (the formatter, which reads
+// all of its data before it prints): counted in bytes read, not in time, past what
+// merely starting it reads (a run that prints the usage text, the least of three; under
+// Wine the loader reads its libraries), it reads what it must before its first line and
+// at most a few buffers more, where a complete run reads megabytes more.
 TEST(FaultMatrixTest, PipeClosedAfterTheFirstLine) {
   TempDir dir;
   // Narrow columns make the output several times the data.
   dir.write("h.txt", "T 60 t N\n");
   dir.write("f.txt", "A C 2 1\nB C 2 2\n");
   write_numbered_lines(dir.file("d.txt"), 16 << 20);
-  // The converter is many times faster: it gets more, so that its complete run stands
-  // well clear of the noise in the time measured.
-  write_numbered_lines(dir.file("text.txt"), 128 << 20);
-  const std::vector<std::string> formatter = {"h.txt", "f.txt", "d.txt", "P"};
-  const std::vector<std::string> converter = {"3", "t", "text.txt"};
-  for (const auto* program : {KAVRILE7_PATH, KAVZUNO7_PATH}) {
-    const auto& args = program == std::string(KAVRILE7_PATH) ? formatter : converter;
+  write_numbered_lines(dir.file("text.txt"), 16 << 20);
+  const long long data_bytes =
+      static_cast<long long>(std::filesystem::file_size(dir.file("d.txt")));
+  // Well above the buffers of a run (256 KiB for the work file, 64 KiB for standard
+  // output, a pipe of 64 KiB), well below what a complete run reads beyond them.
+  constexpr long long kSlack = 4 << 20;
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+    long long read_before_output;  // the data that the run reads before its first line
+  } cases[] = {
+      {KAVRILE7_PATH, {"h.txt", "f.txt", "d.txt", "P"}, data_bytes},
+      {KAVZUNO7_PATH, {"3", "t", "text.txt"}, 0},
+  };
+  for (const auto& c : cases) {
     RunOptions complete;
     complete.working_directory = dir.path();
     complete.stdout_path = "/dev/null";
-    const RunResult full = e2e::run_program(program, args, complete);
+    const RunResult full = e2e::run_program(c.program, c.args, complete);
     ASSERT_EQ(full.exit_status, 0);
-    double start_cost = full.cpu_seconds;
+    ASSERT_GE(full.read_bytes, 0) << "no /proc/PID/io to count the bytes read";
+    long long start = full.read_bytes;
     for (int i = 0; i < 3; ++i) {
-      start_cost = std::min(start_cost, e2e::run_program(program, {}, complete).cpu_seconds);
+      start = std::min(start, e2e::run_program(c.program, {}, complete).read_bytes);
     }
+    const long long beyond = c.read_before_output + kSlack;
+    ASSERT_GT(full.read_bytes - start, beyond + kSlack)
+        << "a complete run must read far more than a stopped one may";
     for (const bool ignored : {false, true}) {
-      SCOPED_TRACE(testing::Message() << program << (ignored ? ", SIGPIPE ignored" : ""));
+      SCOPED_TRACE(testing::Message() << c.program << (ignored ? ", SIGPIPE ignored" : ""));
       RunOptions options;
       options.working_directory = dir.path();
       options.stop_reading_after_first_line = true;
       options.ignore_sigpipe = ignored;
-      const RunResult r = e2e::run_program(program, args, options);
+      const RunResult r = e2e::run_program(c.program, c.args, options);
       EXPECT_EQ(r.exit_status, 1);
-      EXPECT_LT(r.cpu_seconds - start_cost, (full.cpu_seconds - start_cost) / 2)
-          << "complete run: " << full.cpu_seconds << " s, start: " << start_cost << " s";
+      EXPECT_LT(r.read_bytes - start, beyond)
+          << "complete run: " << full.read_bytes << " bytes, start: " << start << " bytes";
       EXPECT_FALSE(dir.exists(kWorkFile));
     }
   }

@@ -103,6 +103,8 @@ TEST(FormatterCommandLineTest, EachFailureHasItsMessageAndStatus) {
       {"data file is a directory", heading, format, kDirectory, "P", "d.txt" + kNotFound},
       {"data file first, before the heading file", kAbsent, kAbsent, kAbsent, "P",
        "d.txt" + kNotFound},
+      {"data file a directory, before a missing heading file", kAbsent, format, kDirectory, "V",
+       "d.txt" + kNotFound},
       {"heading file missing", kAbsent, format, data, "P", "h.txt" + kNotFound},
       {"heading file is a directory", kDirectory, format, data, "P", "h.txt" + kNotFound},
       {"empty heading file", file(""), format, data, "P", kHeadingContent},

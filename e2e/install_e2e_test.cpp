@@ -20,28 +20,13 @@ using e2e::TempDir;
 const std::string kSourceDir = SOURCE_DIR;
 const std::string kPages[] = {"Kavrile7.1", "Kavzuno7.1"};
 
-// The path of an executable found on PATH, or an empty string.
-std::string find_tool(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
-
 bool is_executable_file(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 TEST(ManPageTest, RendersWithoutWarnings) {
-  const std::string groff = find_tool("groff");
+  const std::string groff = e2e::find_tool("groff");
   if (groff.empty()) GTEST_SKIP() << "groff is not installed";
   // utf8 shows the Japanese messages; ascii takes the pages' fallback texts.
   for (const std::string& page : kPages) {

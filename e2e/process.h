@@ -13,8 +13,11 @@ struct RunResult {
   int exit_status = -1;  // 0-255 when the process exited, -1 when a signal ended it
   int signal = 0;        // the signal that ended it, or 0
   std::string stdout_bytes;
-  long max_rss_kb = 0;     // peak resident memory of the child, in KiB
-  double cpu_seconds = 0;  // user and system time of the child
+  long max_rss_kb = 0;  // peak resident memory of the child, in KiB
+  // The bytes that the child read from files and pipes (read(2) and the like, those of
+  // its children that it waited for included: rchar of /proc/PID/io); -1 where the system
+  // does not tell them.
+  long long read_bytes = -1;
 };
 
 struct RunOptions {
@@ -51,6 +54,9 @@ inline constexpr unsigned kNobodyId = 65534;
 // utf8_arguments is set (see testing_windows_programs).
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
+
+// The path of an executable named name on PATH, or an empty string when there is none.
+std::string find_tool(const std::string& name);
 
 // True when the tests run the Windows programs (KAV_E2E_PROGRAMS is set). Arguments
 // then go to them as UTF-8, which Wine decodes them from: code page 932 arguments reach

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,90 @@ TEST(Utf8DifferentialTest, UsageTextsAndMessages) {
   }
 }
 
+// KAV_CODEPAGE names a code page by number, or UTF-8 as utf8 or utf-8 in any case. Any
+// other value stops both programs with a message and status 1 before a file is opened (the
+// files here are all there, or all missing), but after the usage text of a short command
+// line. On Windows the value is read as the text it is: full-width digits are no digits.
+TEST(CodePageSettingTest, NamesAndValuesThatNameNone) {
+  const std::string formatter_message = convert(
+      "環境変数KAV_CODEPAGEの値に間違いがあります｡\r\n"
+      "指定できる値は932､936､949､950､1252､65001､utf8､utf-8です｡\r\n",
+      "CP932", "UTF-8");
+  const std::string converter_message = convert(
+      "環境変数KAV_CODEPAGEの値に間違いがあります。\r\n"
+      "指定できる値は932、936、949、950、1252、65001、utf8、utf-8です。\r\n",
+      "CP932", "UTF-8");
+  TempDir dir;
+  dir.write("h.txt", "T 30 t N\n");
+  dir.write("f.txt", "A C 6 1\n");
+  dir.write("d.txt", "caf\xC3\xA9  \xE2\x94\x82\n");  // café, two spaces, │
+  const std::vector<std::string> listing = {"h.txt", "f.txt", "d.txt", "N"};
+  const std::vector<std::string> spaces = {"3", "t", "d.txt"};
+  const auto run = [&dir](const char* program, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env) {
+    RunOptions options;
+    options.working_directory = dir.path();
+    options.env = env;
+    return e2e::run_program(program, args, options);
+  };
+  const RunResult utf8 = run(KAVRILE7_PATH, listing, {{"KAV_CODEPAGE", "65001"}});
+  const RunResult utf8_spaces = run(KAVZUNO7_PATH, spaces, {{"KAV_CODEPAGE", "65001"}});
+  const RunResult sjis = run(KAVRILE7_PATH, listing, {{"KAV_CODEPAGE", "932"}});
+  const RunResult sjis_spaces = run(KAVZUNO7_PATH, spaces, {{"KAV_CODEPAGE", "932"}});
+  ASSERT_EQ(utf8.exit_status, 0);
+  ASSERT_EQ(sjis.exit_status, 0);
+  ASSERT_NE(utf8.stdout_bytes, sjis.stdout_bytes);
+  ASSERT_NE(utf8_spaces.stdout_bytes, sjis_spaces.stdout_bytes);
+  const std::string full_width_65001 =
+      "\xEF\xBC\x90\xEF\xBC\x96\xEF\xBC\x95\xEF\xBC\x90"
+      "\xEF\xBC\x90\xEF\xBC\x91";  // ０６５００１
+  const struct {
+    const char* what;
+    std::string value;
+    int status;
+    std::string listing;  // Kavrile7's output
+    std::string spaces;   // Kavzuno7 3's output
+  } cases[] = {
+      {"utf8", "utf8", 0, utf8.stdout_bytes, utf8_spaces.stdout_bytes},
+      {"UTF-8", "UTF-8", 0, utf8.stdout_bytes, utf8_spaces.stdout_bytes},
+      {"Utf-8", "Utf-8", 0, utf8.stdout_bytes, utf8_spaces.stdout_bytes},
+      {"empty", "", 0, sjis.stdout_bytes, sjis_spaces.stdout_bytes},
+      {"a typo", "65000", 1, formatter_message, converter_message},
+      {"utf16", "utf16", 1, formatter_message, converter_message},
+      {"a space before the number", " 936", 1, formatter_message, converter_message},
+      {"full-width digits", full_width_65001, 1, formatter_message, converter_message},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::map<std::string, std::string> env = {{"KAV_CODEPAGE", c.value}};
+    const RunResult k = run(KAVRILE7_PATH, listing, env);
+    EXPECT_EQ(k.exit_status, c.status);
+    EXPECT_EQ(k.stdout_bytes, c.listing);
+    const RunResult z = run(KAVZUNO7_PATH, spaces, env);
+    EXPECT_EQ(z.exit_status, c.status);
+    EXPECT_EQ(z.stdout_bytes, c.spaces);
+    if (c.status == 0) continue;
+    // Nothing is opened: missing files give the same message.
+    EXPECT_EQ(run(KAVRILE7_PATH, {"none", "none", "none", "P"}, env).stdout_bytes, c.listing);
+    EXPECT_EQ(run(KAVZUNO7_PATH, {"3", "t", "none"}, env).stdout_bytes, c.spaces);
+    // Too few arguments: the usage text and status 255 come first.
+    const RunResult usage_k = run(KAVRILE7_PATH, {}, env);
+    const RunResult usage_z = run(KAVZUNO7_PATH, {"3"}, env);
+    EXPECT_EQ(usage_k.exit_status, 255);
+    EXPECT_EQ(usage_z.exit_status, 255);
+    EXPECT_EQ(usage_k.stdout_bytes, run(KAVRILE7_PATH, {}, {}).stdout_bytes);
+    EXPECT_EQ(usage_z.stdout_bytes, run(KAVZUNO7_PATH, {"3"}, {}).stdout_bytes);
+  }
+  // KAV_AMBIGUOUS_WIDTH=1 in full-width digits is not 1: ambiguous characters stay wide.
+  EXPECT_EQ(run(KAVRILE7_PATH, listing,
+                {{"KAV_CODEPAGE", "65001"}, {"KAV_AMBIGUOUS_WIDTH", "\xEF\xBC\x91"}})
+                .stdout_bytes,
+            utf8.stdout_bytes);
+  EXPECT_NE(run(KAVRILE7_PATH, listing, {{"KAV_CODEPAGE", "65001"}, {"KAV_AMBIGUOUS_WIDTH", "1"}})
+                .stdout_bytes,
+            utf8.stdout_bytes);
+}
+
 // What code page 932 cannot hold, in whole runs under UTF-8: each listing is one column
 // of width 6 and one of width 2, no date line, 30 lines per page.
 std::string box(bool narrow, const std::string& glyph, const std::string& continuation) {
@@ -331,6 +416,39 @@ TEST(Utf8ListingTest, WhatCodePage932CannotHold) {
     const RunResult r = e2e::run_program(KAVRILE7_PATH, {"h.txt", "f.txt", "d.txt", "N"}, options);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.stdout_bytes, listing(c.narrow, {c.row}));
+  }
+}
+
+// A delimiter of two bytes under UTF-8 (§ C2 A7, é C3 A9) separates the fields of ruled
+// pages as one whole character: a character with the same first byte (¢ C2 A2, ç C3 A7,
+// ã C3 A3) is data, and so is that first byte alone before the delimiter.
+TEST(Utf8ListingTest, TwoByteDelimitersInRuledPages) {
+  const struct {
+    const char* what;
+    std::string code;  // the heading line's delimiter code
+    std::string data;  // one line, two fields
+    std::vector<std::string> row;
+  } cases[] = {
+      {"section sign", "§", "x¢y§z", {"x¢y   ", "z "}},
+      {"section sign after its first byte alone", "§", "a\xC2§¢", {"a\xC2    ", "¢ "}},
+      {"e acute", "é", "çaéã", {"ça    ", "ã "}},
+      {"e acute among characters of its first byte", "é", "ãçéçã", {"ãç    ", "çã"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::string mode : {"P", "N"}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", mode " << mode);
+      TempDir dir;
+      dir.write("h.txt", "T 30 " + c.code + " N\n");
+      dir.write("f.txt", "A C 6 1\nB C 2 2\n");
+      dir.write("d.txt", c.data + "\n");
+      RunOptions options;
+      options.working_directory = dir.path();
+      options.env = {{"KAV_CODEPAGE", "65001"}};
+      const RunResult r =
+          e2e::run_program(KAVRILE7_PATH, {"h.txt", "f.txt", "d.txt", mode}, options);
+      EXPECT_EQ(r.exit_status, 0);
+      EXPECT_EQ(r.stdout_bytes, listing(false, {c.row}) + (mode == "P" ? "\x0C" : ""));
+    }
   }
 }
 

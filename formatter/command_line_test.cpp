@@ -10,6 +10,8 @@
 namespace kavrile7 {
 namespace {
 
+text::CodePageSetting cp932() { return {&text::code_page_by_number(932), true}; }
+
 std::vector<std::string> usage_lines() {
   std::vector<std::string> lines;
   const std::string_view text = usage_text();
@@ -64,7 +66,7 @@ TEST(CommandLineTest, FewerThanFourArgumentsPrintTheUsage) {
   for (const int argc : {1, 2, 4}) {
     SCOPED_TRACE(argc);
     platform::StringSink out;
-    EXPECT_EQ(run(argc, args.data(), text::code_page_by_number(932), out), 255);
+    EXPECT_EQ(run(argc, args.data(), cp932(), out), 255);
     EXPECT_EQ(out.bytes(), with_crlf(usage_text()));
   }
 }
@@ -73,28 +75,46 @@ TEST(CommandLineTest, UsageTextThatCannotBeWrittenKeepsItsStatus) {
   const char* const args[] = {"Kavrile7"};
   platform::StringSink out;
   out.set_fail(true);
-  EXPECT_EQ(run(1, args, text::code_page_by_number(932), out), 255);
+  EXPECT_EQ(run(1, args, cp932(), out), 255);
 }
 
 // A CSV setting that names no reading is told before any file is opened, after the
-// usage text's test.
+// usage text's test and the code page's.
 TEST(CommandLineTest, UnknownCsvSettingIsReportedBeforeTheFiles) {
   const char* const args[] = {"Kavrile7", "no such heading", "no such format", "no such data", "P"};
   const text::CsvSetting unknown = text::csv_from_setting("yes");
   platform::StringSink out;
-  EXPECT_EQ(run(5, args, text::code_page_by_number(932), out, unknown), 1);
+  EXPECT_EQ(run(5, args, cp932(), out, unknown), 1);
   EXPECT_EQ(out.bytes(), with_crlf(kCsvSettingMessage));
   platform::StringSink usage;
-  EXPECT_EQ(run(2, args, text::code_page_by_number(932), usage, unknown), 255);
+  EXPECT_EQ(run(2, args, cp932(), usage, unknown), 255);
   EXPECT_EQ(usage.bytes(), with_crlf(usage_text()));
+  // An unknown code page is told first.
+  platform::StringSink both;
+  EXPECT_EQ(run(5, args, text::code_page_from_setting("65000"), both, unknown), 1);
+  EXPECT_EQ(both.bytes(), with_crlf(kCodePageMessage));
 }
 
 TEST(CommandLineTest, MissingDataFileIsReportedFirst) {
   // Every file is missing; only the data file, argument 3, is named.
   const char* const args[] = {"Kavrile7", "no such heading", "no such format", "no such data", "P"};
   platform::StringSink out;
-  EXPECT_EQ(run(5, args, text::code_page_by_number(932), out), 1);
+  EXPECT_EQ(run(5, args, cp932(), out), 1);
   EXPECT_EQ(out.bytes(), with_crlf("no such data" + std::string(kNotFoundSuffix)));
+}
+
+// A code page setting that names no code page the run knows is reported before any file
+// is opened (every file here is missing), but after the usage text.
+TEST(CommandLineTest, UnknownCodePageSettingIsReportedBeforeTheFiles) {
+  const char* const args[] = {"Kavrile7", "no such heading", "no such format", "no such data", "P"};
+  const text::CodePageSetting unknown = text::code_page_from_setting("65000");
+  ASSERT_FALSE(unknown.known);
+  platform::StringSink out;
+  EXPECT_EQ(run(5, args, unknown, out), 1);
+  EXPECT_EQ(out.bytes(), with_crlf(kCodePageMessage));
+  platform::StringSink usage;
+  EXPECT_EQ(run(4, args, unknown, usage), 255);
+  EXPECT_EQ(usage.bytes(), with_crlf(usage_text()));
 }
 
 }  // namespace

@@ -36,6 +36,21 @@ inline constexpr std::string_view kOutputOrderMessage =
     "\x8F\x91\x8E\xAE\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8F\x6F\x97\xCD\x8F\x87\x82\xC9"
     "\x8A\xD4\x88\xE1\x82\xA2\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\xA1\n";
 
+// "環境変数KAV_CODEPAGEの値に間違いがあります｡\n指定できる値は932､936､949､950､1252､65001､
+// utf8､utf-8です｡\n": the code page variable names no code page that the programs know.
+inline constexpr std::string_view kCodePageMessage =
+    "\x8A\xC2\x8B\xAB\x95\xCF\x90\x94KAV_CODEPAGE\x82\xCC\x92\x6C\x82\xC9\x8A\xD4\x88\xE1"
+    "\x82\xA2\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\xA1\n"
+    "\x8E\x77\x92\xE8\x82\xC5\x82\xAB\x82\xE9\x92\x6C\x82\xCD"
+    "932\xA4"
+    "936\xA4"
+    "949\xA4"
+    "950\xA4"
+    "1252\xA4"
+    "65001\xA4"
+    "utf8\xA4"
+    "utf-8\x82\xC5\x82\xB7\xA1\n";
+
 // "環境変数KAV_CSVの値に間違いがあります｡\n指定できる値は0､1､headerです｡\n": the CSV variable
 // names no reading that the programs know.
 inline constexpr std::string_view kCsvSettingMessage =

@@ -3,6 +3,7 @@
 // cannot do that, created exclusively by name, mode 0600, and the name removed at once.
 // Either way the open descriptor keeps the file until the run ends.
 
+#include "formatter/work_file_posix.h"
 #include "formatter/work_file.h"
 
 #include <fcntl.h>
@@ -31,7 +32,11 @@ bool clear_name(const std::string& name, const std::vector<platform::FileIdentit
   if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
   const platform::FileIdentity found{static_cast<std::uint64_t>(st.st_dev),
                                  static_cast<std::uint64_t>(st.st_ino)};
-  if (std::find(own_files.begin(), own_files.end(), found) != own_files.end()) return false;
+  // Both volumes are known on POSIX: the identities decide.
+  const auto is_found = [&](const platform::FileIdentity& own) {
+    return platform::is_one_file(found, own, nullptr);
+  };
+  if (std::any_of(own_files.begin(), own_files.end(), is_found)) return false;
   return ::unlink(name.c_str()) == 0 || errno == ENOENT;
 }
 
@@ -41,19 +46,6 @@ std::string directory_of(const std::string& name) {
   const std::size_t slash = name.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-// A file without a name in directory, open for reading and writing: >= 0, or -1 with
-// errno set. EOPNOTSUPP (the file system cannot) and EISDIR (a kernel that does not know
-// the flag opens the directory instead, which O_RDWR refuses) ask for the named way.
-int open_unnamed(const std::string& directory) {
-#ifdef O_TMPFILE
-  return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-#else
-  (void)directory;
-  errno = EOPNOTSUPP;
-  return -1;
-#endif
 }
 
 // The work file by name: created exclusively, its name removed at once. Another run that
@@ -79,16 +71,36 @@ int open_named(const std::string& name, const std::vector<platform::FileIdentity
 
 }  // namespace
 
+namespace posix_work_file {
+
+int open_unnamed(const std::string& directory) {
+#ifdef O_TMPFILE
+  return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+  (void)directory;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+int create(const std::string& name, const std::vector<platform::FileIdentity>& own_files,
+           OpenUnnamed open_unnamed) {
+  // What stands at the name is judged the same whichever way the file is made: the
+  // user's link or directory there still fails the run, and a stale file still goes.
+  if (!clear_name(name, own_files)) return -1;
+  const int fd = open_unnamed(directory_of(name));
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+  return open_named(name, own_files);
+}
+
+}  // namespace posix_work_file
+
 WorkFile::~WorkFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 bool WorkFile::create(const std::vector<platform::FileIdentity>& own_files) {
-  // What stands at the name is judged the same whichever way the file is made: the
-  // user's link or directory there still fails the run, and a stale file still goes.
-  if (!clear_name(name_, own_files)) return false;
-  int fd = open_unnamed(directory_of(name_));
-  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) fd = open_named(name_, own_files);
+  const int fd = posix_work_file::create(name_, own_files, posix_work_file::open_unnamed);
   if (fd < 0) return false;
   fd_ = fd;
   return true;

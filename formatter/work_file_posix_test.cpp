@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,12 +16,31 @@
 #include <thread>
 
 #include "formatter/work_file.h"
+#include "formatter/work_file_posix.h"
 #include "formatter/work_file_test_support.h"
 
 namespace kavrile7 {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Stand-ins for the system's O_TMPFILE, each failing as some system does.
+int unnamed_not_supported(const std::string&) {
+  errno = EOPNOTSUPP;  // a file system that cannot make a file without a name
+  return -1;
+}
+int unnamed_is_directory(const std::string&) {
+  errno = EISDIR;  // a kernel that does not know the flag opened the directory
+  return -1;
+}
+int unnamed_access_denied(const std::string&) {
+  errno = EACCES;
+  return -1;
+}
+int unnamed_no_space(const std::string&) {
+  errno = ENOSPC;
+  return -1;
+}
 
 TEST_F(WorkFileTest, FileIsPrivateAndHasNoName) {
   WorkFile work(name_);
@@ -73,6 +94,40 @@ TEST_F(WorkFileTest, ManyRunsAtOnceAllGetAFile) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a run got no work file";
   }
   EXPECT_FALSE(fs::exists(fs::symlink_status(name_)));
+}
+
+// Where no file without a name can be made (EOPNOTSUPP, EISDIR), the work file is made by
+// name instead: private, its name gone at once, a stale file at the name removed first,
+// and it holds what is written. Any other failure fails the creation, leaving no name.
+TEST_F(WorkFileTest, NamedFileWhereNoneWithoutANameCanBeMade) {
+  const struct {
+    const char* what;
+    posix_work_file::OpenUnnamed open_unnamed;
+    bool created;
+  } cases[] = {
+      {"EOPNOTSUPP", unnamed_not_supported, true},
+      {"EISDIR", unnamed_is_directory, true},
+      {"EACCES", unnamed_access_denied, false},
+      {"ENOSPC", unnamed_no_space, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(name_) << "stale";
+    const int fd = posix_work_file::create(name_, {}, c.open_unnamed);
+    EXPECT_EQ(fd >= 0, c.created);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(name_))) << "a name is left";
+    if (fd < 0) continue;
+    struct stat st;
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "readable by others";
+    EXPECT_EQ(st.st_nlink, 0u);
+    EXPECT_EQ(st.st_size, 0);
+    ASSERT_EQ(::write(fd, "records", 7), 7);
+    char back[8] = {};
+    EXPECT_EQ(::pread(fd, back, sizeof back, 0), 7);
+    EXPECT_STREQ(back, "records");
+    ::close(fd);
+  }
 }
 
 TEST_F(WorkFileTest, RefusesLinksAndFifos) {

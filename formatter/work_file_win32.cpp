@@ -95,23 +95,24 @@ bool is_renamed_work_file(std::wstring_view found, std::wstring_view leaf) {
   return rest.empty();
 }
 
-// Whether the file open at handle is one of own_files. An identity equal only through a
-// volume that the system did not tell is looked at once more when it is that of standard
-// output, whose volume Wine never tells when a Unix program redirected it: a file that
-// differs from standard output at this moment is another file. Any other such match
-// stands, so that a run's own file is never taken for a stale one.
+// Whether the file open at handle is one of own_files. Standard output is open, so where
+// the identities leave it open (a volume that the system did not tell, as Wine never tells
+// one for a standard handle that a Unix program redirected) its state decides; for the
+// other own files the identities alone decide, so that a run's own file is never taken
+// for a stale one.
 bool is_own_file(HANDLE handle, const std::vector<platform::FileIdentity>& own_files) {
   const std::optional<platform::FileIdentity> found = platform::regular_file_of_handle(handle);
   if (!found) return false;
   const HANDLE output = reinterpret_cast<HANDLE>(::_get_osfhandle(1));
-  const std::optional<platform::FileIdentity> output_identity = platform::regular_file_of_handle(output);
+  const std::optional<platform::FileIdentity> output_identity =
+      platform::regular_file_of_handle(output);
   for (const platform::FileIdentity& own : own_files) {
-    if (!(own == *found)) continue;
-    const bool volume_unknown = own.volume == 0 || found->volume == 0;
     const bool is_output = output_identity && own.volume == output_identity->volume &&
                            own.index == output_identity->index;
-    if (volume_unknown && is_output && !platform::may_be_one_file(handle, output)) continue;
-    return true;
+    const std::optional<platform::StatesOfTwo> states =
+        is_output ? platform::read_states(handle, output, platform::file_state_of_handle)
+                  : std::nullopt;
+    if (platform::is_one_file(*found, own, states ? &*states : nullptr)) return true;
   }
   return false;
 }
@@ -177,7 +178,9 @@ void remove_renamed_leftovers(const Place& place,
 // A security descriptor that lets the user of this process use a file and nobody else
 // (its one ACE; nothing inherited from the folder). Under Wine a file created with it
 // gets the mode 0660 less the umask: Wine gives the rights of a user of the process to
-// the file's group as well.
+// the file's group as well. No list does better there: one that names no SID of the
+// process's token (the owner-rights SID alone) gives mode 0000, and the user's next run
+// could not open, so not remove, a work file that a killed run left behind.
 class PrivateSecurity {
  public:
   // Builds the descriptor. Returns false when the user of the process cannot be known.

@@ -25,6 +25,21 @@ platform::Failure not_found(std::string_view path) {
   return platform::Failure{std::move(message), platform::ExitStatus::Failure, path.size()};
 }
 
+// "環境変数KAV_CODEPAGEの値に間違いがあります。\n指定できる値は932、936、949、950、1252、65001、
+// utf8、utf-8です。\n": the code page variable names no code page that the programs know.
+constexpr std::string_view kCodePageMessage =
+    "\x8A\xC2\x8B\xAB\x95\xCF\x90\x94KAV_CODEPAGE\x82\xCC\x92\x6C\x82\xC9\x8A\xD4\x88\xE1"
+    "\x82\xA2\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81\x42\n"
+    "\x8E\x77\x92\xE8\x82\xC5\x82\xAB\x82\xE9\x92\x6C\x82\xCD"
+    "932\x81\x41"
+    "936\x81\x41"
+    "949\x81\x41"
+    "950\x81\x41"
+    "1252\x81\x41"
+    "65001\x81\x41"
+    "utf8\x81\x41"
+    "utf-8\x82\xC5\x82\xB7\x81\x42\n";
+
 // "環境変数KAV_CSVの値に間違いがあります。\n指定できる値は0、1、headerです。\n": the CSV
 // variable names no reading that the programs know.
 constexpr std::string_view kCsvSettingMessage =
@@ -47,13 +62,16 @@ platform::Failure open_quote(std::int64_t line) {
 
 // The phases of a run in order; the first failure ends it.
 std::optional<platform::Failure> convert_file(int argc, const char* const* argv,
-                                              const text::CodePage& code_page,
+                                              const text::CodePageSetting& setting,
                                               const text::CsvSetting& csv,
                                               const platform::ByteSink& standard_output,
                                               platform::ByteWriter& out) {
+  const text::CodePage& code_page = *setting.code_page;
   platform::Outcome<ConverterSettings> settings = parse_command_line(argc, argv);
   if (!settings.ok()) return settings.failure();
-  // A reading of the fields that the run does not know would convert them wrong.
+  // A code page that the run does not know would read the text wrong, and a reading of
+  // the fields that it does not know would convert them wrong: nothing is read.
+  if (!setting.known) return platform::Failure{std::string(kCodePageMessage)};
   if (!csv.known) return platform::Failure{std::string(kCsvSettingMessage)};
   if (csv.mode != text::CsvMode::Off) {
     settings.value().csv = true;
@@ -65,22 +83,22 @@ std::optional<platform::Failure> convert_file(int argc, const char* const* argv,
   }
   // A text file that is also standard output ("Kavzuno7 3 t f.txt >> f.txt") would read
   // what the run has just written, for ever: refused before the first byte.
-  const std::optional<platform::FileIdentity> text = platform::regular_file_open_at(file.fd());
-  if (text && text == standard_output.regular_file()) {
+  if (standard_output.lands_in_file_open_at(file.fd())) {
     return platform::Failure{"", platform::ExitStatus::Failure};
   }
   platform::InputText input(file.fd(), code_page, /*skip_mark=*/false);
   return convert_text(settings.value(), code_page, input.source(), out);
 }
 
-platform::ExitStatus run_phases(int argc, const char* const* argv, const text::CodePage& code_page,
+platform::ExitStatus run_phases(int argc, const char* const* argv,
+                                const text::CodePageSetting& setting,
                                 const text::CsvSetting& csv, platform::ByteSink& standard_output) {
   platform::ByteWriter out(standard_output, platform::FileMode::Text);
   const std::optional<platform::Failure> failure =
-      convert_file(argc, argv, code_page, csv, standard_output, out);
+      convert_file(argc, argv, setting, csv, standard_output, out);
   if (failure) {
     // The first problem decides the status, even when its message cannot be written.
-    platform::write_failure(out, *failure, code_page);
+    platform::write_failure(out, *failure, *setting.code_page);
     out.flush();
     return failure->status;
   }
@@ -119,11 +137,11 @@ std::optional<platform::Failure> convert_text(const ConverterSettings& settings,
   return std::nullopt;
 }
 
-int run(int argc, const char* const* argv, const text::CodePage& code_page,
+int run(int argc, const char* const* argv, const text::CodePageSetting& setting,
         platform::ByteSink& standard_output, const text::CsvSetting& csv) {
   platform::prepare_standard_streams();
   try {
-    return static_cast<int>(run_phases(argc, argv, code_page, csv, standard_output));
+    return static_cast<int>(run_phases(argc, argv, setting, csv, standard_output));
   } catch (const std::bad_alloc&) {
     // Memory ran out: the run fails like any other, with nothing printed.
     return static_cast<int>(platform::ExitStatus::Failure);

@@ -25,16 +25,19 @@ std::optional<platform::Failure> convert_text(const ConverterSettings& settings,
                                               platform::ByteWriter& out);
 
 // The whole run of the converter on the arguments of main, after
-// platform::prepare_standard_streams(): parse the command line, open the text file, convert
-// it to standard_output as a text stream (every LF as CR LF). Writes the usage text or a
-// message there when the run fails, and returns the exit status: 255 for too few
-// arguments (also when the usage text cannot be written); 1 when the text file cannot be
-// opened or read, is standard_output itself (nothing is written then), memory runs out,
-// or the output of an otherwise good run cannot be written; else 0. Every text is in
-// code_page, the one that main chose for the arguments and the terminal. csv says how mode
-// 2 reads its fields (KAV_CSV); when it names no reading, a message says so (exit status
-// 1) after the usage text's test and before the text file is opened.
-int run(int argc, const char* const* argv, const text::CodePage& code_page,
+// platform::prepare_standard_streams(): parse the command line (too few arguments: the
+// usage text, whatever the code page setting says), refuse a code page setting that names
+// no code page that the programs know (with a message, before the text file is opened),
+// open the text file, convert it to standard_output as a text stream (every LF as CR LF).
+// Writes the usage text or a message there when the run fails, and returns the exit
+// status: 255 for too few arguments (also when the usage text cannot be written); 1 when
+// the setting names no known code page, the text file cannot be opened or read, is
+// standard_output itself (nothing is written then), memory runs out, or the output of an
+// otherwise good run cannot be written; else 0. Every text is in the code page of setting,
+// the one that main chose for the arguments and the terminal (932 when it names none). csv
+// says how mode 2 reads its fields (KAV_CSV); when it names no reading, a message says so
+// (exit status 1) after the code page's test and before the text file is opened.
+int run(int argc, const char* const* argv, const text::CodePageSetting& setting,
         platform::ByteSink& standard_output, const text::CsvSetting& csv = {});
 
 }  // namespace fullwidth

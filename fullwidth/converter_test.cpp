@@ -90,22 +90,27 @@ TEST(ConvertTextTest, EmptyTextGivesNoOutput) {
   EXPECT_EQ(sink.bytes(), "");
 }
 
-platform::ExitStatus run_with(std::vector<const char*> args, platform::StringSink& sink) {
+// The text stream writes each LF as CR LF.
+std::string with_crlf(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+platform::ExitStatus run_with(std::vector<const char*> args, platform::StringSink& sink,
+                              const text::CodePageSetting& setting = {&cp932(), true}) {
   args.insert(args.begin(), "Kavzuno7");
   return static_cast<platform::ExitStatus>(
-      run(static_cast<int>(args.size()), args.data(), cp932(), sink));
+      run(static_cast<int>(args.size()), args.data(), setting, sink));
 }
 
 TEST(ConverterRunTest, UsageTextAndStatus255ForTooFewArguments) {
   platform::StringSink sink;
   EXPECT_EQ(run_with({"1", "t"}, sink), platform::ExitStatus::Usage);
-  // The text stream writes each LF as CR LF.
-  std::string expected;
-  for (char c : usage_text()) {
-    if (c == '\n') expected += '\r';
-    expected += c;
-  }
-  EXPECT_EQ(sink.bytes(), expected);
+  EXPECT_EQ(sink.bytes(), with_crlf(usage_text()));
 }
 
 TEST(ConverterRunTest, FileThatCannotBeOpenedWhateverTheMode) {
@@ -134,6 +139,32 @@ TEST(ConverterRunTest, FailedWriteKeepsTheStatusOfTheFirstProblem) {
   sink.set_fail(true);
   EXPECT_EQ(run_with({"1"}, sink), platform::ExitStatus::Usage);
   EXPECT_EQ(run_with({"1", "t", "no such file.txt"}, sink), platform::ExitStatus::Failure);
+}
+
+// A code page setting that names no code page the run knows is reported before the text
+// file is opened (it is missing here), but after the usage text.
+TEST(ConverterRunTest, UnknownCodePageSettingIsReportedBeforeTheFile) {
+  const text::CodePageSetting unknown = text::code_page_from_setting("utf16");
+  ASSERT_FALSE(unknown.known);
+  platform::StringSink sink;
+  EXPECT_EQ(run_with({"3", "t", "no such file.txt"}, sink, unknown), platform::ExitStatus::Failure);
+  // 環境変数KAV_CODEPAGEの値に間違いがあります。 / 指定できる値は932、936、949、950、1252、
+  // 65001、utf8、utf-8です。
+  EXPECT_EQ(sink.bytes(),
+            "\x8A\xC2\x8B\xAB\x95\xCF\x90\x94KAV_CODEPAGE\x82\xCC\x92\x6C\x82\xC9\x8A\xD4"
+            "\x88\xE1\x82\xA2\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81\x42\r\n"
+            "\x8E\x77\x92\xE8\x82\xC5\x82\xAB\x82\xE9\x92\x6C\x82\xCD"
+            "932\x81\x41"
+            "936\x81\x41"
+            "949\x81\x41"
+            "950\x81\x41"
+            "1252\x81\x41"
+            "65001\x81\x41"
+            "utf8\x81\x41"
+            "utf-8\x82\xC5\x82\xB7\x81\x42\r\n");
+  platform::StringSink usage;
+  EXPECT_EQ(run_with({"3", "t"}, usage, unknown), platform::ExitStatus::Usage);
+  EXPECT_EQ(usage.bytes(), with_crlf(usage_text()));
 }
 
 }  // namespace

@@ -13,13 +13,15 @@ namespace {
 
 // Runs mode 3 over the bytes in, read through a buffer of the given size so that the
 // chunk boundaries fall everywhere. Binary streams: the bytes the pass sees and writes.
+using Pass = void (*)(const text::CodePage&, platform::ByteReader&, platform::ByteWriter&);
 std::string correct(const std::string& in, std::size_t buffer,
-                    const text::CodePage& cp = text::code_page_by_number(932)) {
+                    const text::CodePage& cp = text::code_page_by_number(932),
+                    Pass pass = correct_spaces) {
   platform::StringSource source(in);
   platform::ByteReader reader(source, platform::FileMode::Binary, buffer);
   platform::StringSink sink;
   platform::ByteWriter writer(sink, platform::FileMode::Binary, 3);
-  correct_spaces(cp, reader, writer);
+  pass(cp, reader, writer);
   EXPECT_TRUE(writer.flush());
   return sink.bytes();
 }
@@ -104,6 +106,28 @@ TEST(SpacePassTest, AgreesWithTheClassifierOnAnyBytes) {
     const std::string in = random.draw(alphabet, 80);
     SCOPED_TRACE(round);
     for (std::size_t buffer : {2, 3, 7, 4096}) ASSERT_EQ(correct(in, buffer), correct_by_classifier(in));
+  }
+}
+
+// The pass by runs against the plain one on random bytes: runs of spaces, escapes, line
+// ends, and the bytes at the edges of the lead, trail, kana and UTF-8 ranges, under each
+// code page and with chunks of every size, so that a run, a pair of spaces or an open
+// character is cut anywhere.
+TEST(SpacePassTest, RunsAgreeWithThePlainLoopOnAnyBytes) {
+  const unsigned char alphabet[] = {' ',  ' ',  ' ',  ' ',  'a',  '\n', '\r', '\t', 0x00, 0x1A,
+                                    0x1B, '[',  0x7F, 0x3F, 0x40, 0x7E, 0x80, 0x81, 0x9F, 0xA0,
+                                    0xA1, 0xDF, 0xE0, 0xFC, 0xFD, 0xFE, 0xFF, 0xC2, 0xA7, 0xE3,
+                                    0x80, 0x80, 0xEF, 0xBD, 0xB1, 0xF0, 0x84, 0xBF, 0x5C};
+  text::TestBytes random(2026);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string in = random.draw(alphabet, 120);
+    for (const long number : {932L, 65001L, 1252L, 950L}) {
+      const text::CodePage& cp = text::code_page_by_number(number);
+      for (std::size_t buffer : {1, 2, 3, 5, 4096}) {
+        ASSERT_EQ(correct(in, buffer, cp), correct(in, 4096, cp, correct_spaces_plain))
+            << "round " << round << ", code page " << number << ", buffer " << buffer;
+      }
+    }
   }
 }
 

@@ -5,6 +5,14 @@
 
 namespace platform {
 
+bool one_file_open_at(int a, int b) {
+  const std::optional<FileIdentity> identity_a = regular_file_open_at(a);
+  const std::optional<FileIdentity> identity_b = regular_file_open_at(b);
+  if (!identity_a || !identity_b) return false;
+  const std::optional<StatesOfTwo> states = read_states(a, b, file_state_open_at);
+  return is_one_file(*identity_a, *identity_b, states ? &*states : nullptr);
+}
+
 std::ptrdiff_t StringSource::read(char* buf, std::size_t n) {
   if (pos_ >= fail_after_) return -1;
   std::size_t take = std::min({n, max_chunk_, data_.size() - pos_, fail_after_ - pos_});

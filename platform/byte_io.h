@@ -8,21 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_identity.h"
 #include "text/code_page.h"
 
 namespace platform {
-
-// Which regular file a name or an open file stands for (on POSIX its device and inode
-// number, on Windows its volume serial number and file id): two names, descriptors or
-// links with equal identities are one file. A volume of 0 is one that the system did not
-// tell, and matches any.
-struct FileIdentity {
-  std::uint64_t volume = 0;
-  std::uint64_t index = 0;
-  friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
-    return a.index == b.index && (a.volume == b.volume || a.volume == 0 || b.volume == 0);
-  }
-};
 
 // The identity of the regular file at path, following symbolic links; none when nothing
 // is there or it is not a regular file. path is in the bytes that the programs take their
@@ -34,6 +23,14 @@ std::optional<FileIdentity> regular_file_at(const std::string& path,
 // The identity of the regular file open at fd; none when it is anything else (a pipe,
 // a terminal, a device) or fd is not open.
 std::optional<FileIdentity> regular_file_open_at(int fd);
+
+// The state of the file open at fd; none when the system does not tell it.
+std::optional<FileState> file_state_open_at(int fd);
+
+// Whether the regular files open at fd a and fd b are one file: their identities, and
+// their states read now where the identities leave it open (see is_one_file). False when
+// either is no regular file.
+bool one_file_open_at(int a, int b);
 
 // Where bytes come from: a file descriptor, or a string in tests. Called once per buffer,
 // never per byte.
@@ -64,6 +61,8 @@ class ByteSink {
   virtual bool write_argument(const char* data, std::size_t n) { return write(data, n); }
   // The regular file the bytes land in, if they land in one.
   virtual std::optional<FileIdentity> regular_file() const { return std::nullopt; }
+  // Whether the bytes land in the regular file open at fd (see one_file_open_at).
+  virtual bool lands_in_file_open_at(int) const { return false; }
 };
 
 // Reads an open file descriptor; does not own it.
@@ -83,6 +82,7 @@ class FdSink : public ByteSink {
   explicit FdSink(int fd) : fd_(fd) {}
   bool write(const char* data, std::size_t n) override;
   std::optional<FileIdentity> regular_file() const override { return regular_file_open_at(fd_); }
+  bool lands_in_file_open_at(int fd) const override { return one_file_open_at(fd, fd_); }
 
  private:
   int fd_;

@@ -32,6 +32,22 @@ std::optional<FileIdentity> regular_file_open_at(int fd) {
   return regular_file_of(st);
 }
 
+std::optional<FileState> file_state_open_at(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  const auto nanoseconds = [](const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  FileState state;
+  state.accessed = nanoseconds(st.st_atim);
+  state.modified = nanoseconds(st.st_mtim);
+  state.changed = nanoseconds(st.st_ctim);
+  state.size = static_cast<std::uint64_t>(st.st_size);
+  state.allocated = static_cast<std::uint64_t>(st.st_blocks);
+  state.links = static_cast<std::uint64_t>(st.st_nlink);
+  return state;
+}
+
 std::ptrdiff_t FdSource::read(char* buf, std::size_t n) {
   for (;;) {
     const ssize_t got = ::read(fd_, buf, n);

@@ -30,6 +30,10 @@ std::optional<FileIdentity> regular_file_open_at(int fd) {
   return regular_file_of_handle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
 }
 
+std::optional<FileState> file_state_open_at(int fd) {
+  return file_state_of_handle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+}
+
 std::ptrdiff_t FdSource::read(char* buf, std::size_t n) {
   const unsigned take = n > INT_MAX ? INT_MAX : static_cast<unsigned>(n);
   const int got = ::_read(fd_, buf, take);

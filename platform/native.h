@@ -26,12 +26,10 @@ std::optional<FileIdentity> regular_file_of_handle(void* handle);
 // handle that a Unix program redirected).
 std::wstring final_path_of_handle(void* handle);
 
-// Whether the files open at handles a and b may be one file: their sizes, link counts
-// and times agree at this moment. They are read from b, a and b again, and false comes
-// only when a differs from b while b held still, which two handles of one file never
-// show. For two files whose identities are equal only through a volume that the system
-// did not tell.
-bool may_be_one_file(void* a, void* b);
+// The state of the file open at handle (its times, sizes and link count); none when it
+// cannot be read. Its attributes are left out: Wine derives some of them from the name a
+// handle was opened by, and one file has more than one name.
+std::optional<FileState> file_state_of_handle(void* handle);
 
 // The UTF-16 form of code page 932 bytes, as a file name for the wide Windows calls.
 // Bytes that are no code page 932 character become U+FFFD, which no file name holds.

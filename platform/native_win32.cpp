@@ -71,33 +71,22 @@ std::wstring final_path_of_handle(void* handle) {
   return path;
 }
 
-bool may_be_one_file(void* a, void* b) {
-  struct State {
-    FILE_BASIC_INFO basic;
-    FILE_STANDARD_INFO standard;
-    // Attributes are left out: Wine derives some of them from the name a handle was
-    // opened by, and one file has more than one name.
-    bool operator==(const State& o) const {
-      return basic.CreationTime.QuadPart == o.basic.CreationTime.QuadPart &&
-             basic.LastAccessTime.QuadPart == o.basic.LastAccessTime.QuadPart &&
-             basic.LastWriteTime.QuadPart == o.basic.LastWriteTime.QuadPart &&
-             basic.ChangeTime.QuadPart == o.basic.ChangeTime.QuadPart &&
-             standard.AllocationSize.QuadPart == o.standard.AllocationSize.QuadPart &&
-             standard.EndOfFile.QuadPart == o.standard.EndOfFile.QuadPart &&
-             standard.NumberOfLinks == o.standard.NumberOfLinks;
-    }
-  };
-  const auto read = [](void* handle, State& state) {
-    return ::GetFileInformationByHandleEx(handle, FileBasicInfo, &state.basic,
-                                          sizeof state.basic) &&
-           ::GetFileInformationByHandleEx(handle, FileStandardInfo, &state.standard,
-                                          sizeof state.standard);
-  };
-  State before{};
-  State state_of_a{};
-  State after{};
-  if (!read(b, before) || !read(a, state_of_a) || !read(b, after)) return true;
-  return !(before == after) || state_of_a == before;
+std::optional<FileState> file_state_of_handle(void* handle) {
+  FILE_BASIC_INFO basic;
+  FILE_STANDARD_INFO standard;
+  if (!::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
+      !::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) {
+    return std::nullopt;
+  }
+  FileState state;
+  state.created = basic.CreationTime.QuadPart;
+  state.accessed = basic.LastAccessTime.QuadPart;
+  state.modified = basic.LastWriteTime.QuadPart;
+  state.changed = basic.ChangeTime.QuadPart;
+  state.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+  state.allocated = static_cast<std::uint64_t>(standard.AllocationSize.QuadPart);
+  state.links = standard.NumberOfLinks;
+  return state;
 }
 
 std::wstring wide_from_cp932(std::string_view bytes) {

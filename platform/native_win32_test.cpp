@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -20,9 +21,9 @@ HANDLE open_for_attributes(const fs::path& path) {
                        OPEN_EXISTING, 0, nullptr);
 }
 
-// may_be_one_file tells two files apart by their state where their identities cannot
-// (a volume that the system did not tell), and never takes one file for two.
-TEST(MayBeOneFileTest, TwoFilesDifferOneFileNever) {
+// Where the identities leave it open (a volume that the system did not tell), the states
+// of two open files tell them apart, and never take one file for two.
+TEST(FileStateTest, StatesTellTwoFilesApart) {
   std::random_device random;
   const fs::path dir = fs::temp_directory_path() / ("kav-native-" + std::to_string(random()));
   ASSERT_TRUE(fs::create_directory(dir));
@@ -33,20 +34,24 @@ TEST(MayBeOneFileTest, TwoFilesDifferOneFileNever) {
     const char* what;
     const char* a;
     const char* b;
-    bool may_be_one;
+    bool one_file;
   } cases[] = {
       {"one file through two handles", "first", "first", true},
       {"two files of different sizes", "first", "second", false},
       {"an empty file and a file with data", "empty", "second", false},
   };
+  const FileIdentity unknown{0, 42};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const HANDLE a = open_for_attributes(dir / c.a);
     const HANDLE b = open_for_attributes(dir / c.b);
     ASSERT_NE(a, INVALID_HANDLE_VALUE);
     ASSERT_NE(b, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(may_be_one_file(a, b), c.may_be_one);
-    EXPECT_EQ(may_be_one_file(b, a), c.may_be_one);
+    for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+      const std::optional<StatesOfTwo> states = read_states(x, y, file_state_of_handle);
+      ASSERT_TRUE(states.has_value());
+      EXPECT_EQ(is_one_file(unknown, unknown, &*states), c.one_file);
+    }
     ::CloseHandle(a);
     ::CloseHandle(b);
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "printer/test_clusters.h"
 #include "text/code_page.h"
 
 namespace kavprint {
@@ -13,16 +14,8 @@ namespace {
 // The clusters of one line of text under a code page, as "text:cells" with B for a box
 // and _ for a blank, separated by "|".
 std::string clusters_of(const std::string& line, long code_page, bool narrow) {
-  const text::CodePage& cp = text::code_page_by_number(code_page, narrow);
-  ClusterBuilder builder(narrow);
-  std::vector<Cluster> done;
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    const text::Character c = text::decode_character(cp, rest);
-    builder.add(c, done);
-    rest.remove_prefix(c.bytes);
-  }
-  builder.finish(done);
+  const std::vector<Cluster> done =
+      clusters_of_text(text::code_page_by_number(code_page, narrow), narrow, line);
   std::string out;
   for (const Cluster& c : done) {
     if (!out.empty()) out += "|";

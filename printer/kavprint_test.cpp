@@ -3,6 +3,7 @@
 // would see and search them. Each check is skipped when its tool is not installed.
 
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,21 +23,6 @@ using e2e::TempDir;
 
 const std::string kKavprint = KAVPRINT_PATH;
 const std::string kExamples = EXAMPLES_DIR;
-
-// The path of an executable found on PATH, or an empty string.
-std::string find_tool(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
 
 // The C library's conversion of UTF-8 to code page 932; empty when the text has a
 // character that code page cannot hold.
@@ -178,9 +164,9 @@ std::u32string characters_of(const std::string& utf8) {
 }
 
 struct Tools {
-  std::string pdftoppm = find_tool("pdftoppm");
-  std::string pdftotext = find_tool("pdftotext");
-  std::string qpdf = find_tool("qpdf");
+  std::string pdftoppm = e2e::find_tool("pdftoppm");
+  std::string pdftotext = e2e::find_tool("pdftotext");
+  std::string qpdf = e2e::find_tool("qpdf");
 };
 
 // Prints listing and checks what a reader gets: a PDF that qpdf passes, every page's
@@ -327,7 +313,7 @@ TEST(KavprintTest, StandardInputFromAPipe) {
   ASSERT_EQ(piped.exit_status, 0);
   const RunResult named = e2e::run_program(kKavprint, {"-o", "named.pdf", "listing.txt"}, options);
   ASSERT_EQ(named.exit_status, 0);
-  const std::string pdfinfo = find_tool("pdfinfo");
+  const std::string pdfinfo = e2e::find_tool("pdfinfo");
   if (pdfinfo.empty()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
   const RunResult a = e2e::run_program(pdfinfo, {dir.file("piped.pdf")});
   const RunResult b = e2e::run_program(pdfinfo, {dir.file("named.pdf")});
@@ -337,6 +323,54 @@ TEST(KavprintTest, StandardInputFromAPipe) {
   };
   EXPECT_EQ(line(a.stdout_bytes, "Pages:"), "Pages:           3");
   EXPECT_EQ(line(a.stdout_bytes, "Page size:"), line(b.stdout_bytes, "Page size:"));
+}
+
+// The PDF that -o names is put in its place whole at the end: a run that fails leaves
+// what stood there as it was, a link there is replaced, not written through, and no
+// other file is left beside it.
+TEST(KavprintTest, PdfIsPutInPlaceWhole) {
+  std::string listing;
+  for (int line = 0; line < 40; ++line) listing += "line " + std::to_string(line) + "\r\n";
+  const struct {
+    const char* what;
+    bool link;                   // out.pdf is a symbolic link to victim.pdf
+    long long file_size_limit;   // -1: none; else the disk fills at this size
+    int status;
+  } cases[] = {
+      {"a PDF there is replaced", false, -1, 0},
+      {"a full disk leaves the PDF there as it was", false, 2048, 1},
+      {"a link there is replaced, its file kept", true, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("listing.txt", listing);
+    dir.write(c.link ? "victim.pdf" : "out.pdf", "old");
+    if (c.link) {
+      ASSERT_EQ(::symlink("victim.pdf", dir.file("out.pdf").c_str()), 0);
+    }
+    RunOptions options;
+    options.working_directory = dir.path();
+    options.file_size_limit = c.file_size_limit;
+    options.stderr_path = dir.file("stderr.txt");
+    const RunResult r = e2e::run_program(kKavprint, {"-o", "out.pdf", "listing.txt"}, options);
+    EXPECT_EQ(r.exit_status, c.status) << dir.read("stderr.txt");
+    std::vector<std::string> names = {"listing.txt", "out.pdf", "stderr.txt"};
+    if (c.link) names.push_back("victim.pdf");
+    EXPECT_EQ(dir.names(), names);
+    const std::string pdf = dir.read("out.pdf");
+    if (c.status == 0) {
+      EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    } else {
+      EXPECT_EQ(pdf, "old");
+    }
+    if (c.link) {
+      struct stat st {};
+      ASSERT_EQ(::lstat(dir.file("out.pdf").c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(dir.read("victim.pdf"), "old");
+    }
+  }
 }
 
 TEST(KavprintTest, CommandLine) {
@@ -373,7 +407,7 @@ TEST(KavprintTest, CommandLine) {
 }
 
 TEST(KavprintTest, ManualPageRendersWithoutWarnings) {
-  const std::string groff = find_tool("groff");
+  const std::string groff = e2e::find_tool("groff");
   if (groff.empty()) GTEST_SKIP() << "groff is not installed";
   const std::string page = kExamples + "/../man/kavprint.1";
   const RunResult warnings = e2e::run_program(

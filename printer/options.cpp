@@ -52,7 +52,13 @@ bool parse_points(const std::string& value, double& points) {
 
 bool parse_options(int argc, const char* const* argv, const Environment& environment,
                    Options& options, std::string& error) {
-  options.code_page = text::code_page_from_setting(environment.code_page, nullptr).number;
+  const text::CodePageSetting setting = text::code_page_from_setting(environment.code_page);
+  if (!setting.known) {
+    error = std::string(text::kCodePageVariable) + "=" + environment.code_page +
+            " names no code page; use 932, 936, 949, 950, 1252, 65001, utf8 or utf-8";
+    return false;
+  }
+  options.code_page = setting.code_page->number;
   options.narrow_ambiguous = environment.ambiguous_width != nullptr &&
                              std::string_view(environment.ambiguous_width) == "1";
   int i = 1;

@@ -29,7 +29,7 @@ TEST(OptionsTest, CommandLines) {
       {{"-un"}, nullptr, nullptr, "", "", "a4", Orientation::Auto, 0, 65001, true},
       {{}, "65001", "1", "", "", "a4", Orientation::Auto, 0, 65001, true},
       {{}, "65001", "2", "", "", "a4", Orientation::Auto, 0, 65001, false},
-      {{}, "abc", nullptr, "", "", "a4", Orientation::Auto, 0, 932, false},
+      {{}, "UTF-8", nullptr, "", "", "a4", Orientation::Auto, 0, 65001, false},
       {{"-c", "932"}, "65001", nullptr, "", "", "a4", Orientation::Auto, 0, 932, false},
       {{"-c", "1252"}, nullptr, nullptr, "", "", "a4", Orientation::Auto, 0, 1252, false},
   };
@@ -67,6 +67,17 @@ TEST(OptionsTest, Mistakes) {
     EXPECT_FALSE(parse_options(static_cast<int>(argv.size()), argv.data(), {}, options, error))
         << args.front();
     EXPECT_FALSE(error.empty()) << args.front();
+  }
+}
+
+// A code page variable that names no code page is refused, as the other programs refuse it.
+TEST(OptionsTest, UnknownCodePageVariable) {
+  for (const char* value : {"abc", "65000", " 932"}) {
+    const char* argv[] = {"kavprint", "l.txt"};
+    Options options;
+    std::string error;
+    EXPECT_FALSE(parse_options(2, argv, {value, nullptr}, options, error)) << value;
+    EXPECT_NE(error.find("KAV_CODEPAGE"), std::string::npos) << error;
   }
 }
 

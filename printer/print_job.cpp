@@ -14,6 +14,7 @@
 #include "printer/glyph_cache.h"
 #include "printer/listing_reader.h"
 #include "printer/page_layout.h"
+#include "printer/pdf_file.h"
 #include "printer/sheet_painter.h"
 #include "printer/terminal.h"
 #include "printer/typesetter.h"
@@ -238,15 +239,14 @@ int run(int argc, const char* const* argv, const Environment& environment, const
     message(streams.err, text);
   }
 
-  OwnedFile output;
+  PdfFile output;
   std::FILE* out = streams.out;
   if (!options.output.empty()) {
-    output.file = std::fopen(options.output.c_str(), "wb");
-    if (output.file == nullptr) {
+    if (!output.open(options.output)) {
       message(streams.err, options.output + ": " + std::strerror(errno));
       return 1;
     }
-    out = output.file;
+    out = output.stream();
   }
 
   PdfOutput pdf{out};
@@ -273,19 +273,17 @@ int run(int argc, const char* const* argv, const Environment& environment, const
     cairo_surface_destroy(surface);
   }
   const int read_errno = errno;
-  bool written = !pdf.failed && std::fflush(out) == 0;
-  if (output.file != nullptr) {
-    written = std::fclose(output.file) == 0 && written;
-    output.file = nullptr;
+  if (!read) {
+    // The new file goes with `output`; what stood at its place stays.
+    message(streams.err, listing_name + ": " + std::strerror(read_errno));
+    return 1;
   }
-  if (!read || !written) {
-    if (!read) {
-      message(streams.err, listing_name + ": " + std::strerror(read_errno));
-    } else {
-      message(streams.err, "cannot write the PDF to " +
-                               (options.output.empty() ? "standard output" : options.output));
-    }
-    if (!options.output.empty()) std::remove(options.output.c_str());
+  const bool written = !pdf.failed && (options.output.empty() ? std::fflush(out) == 0
+                                                              : output.commit());
+  if (!written) {
+    message(streams.err, "cannot write the PDF to " +
+                             (options.output.empty() ? "standard output" : options.output) +
+                             (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
     return 1;
   }
   std::fputs(missing.c_str(), streams.err);

@@ -9,6 +9,7 @@
 #include "printer/clusters.h"
 #include "printer/glyph_cache.h"
 #include "printer/sheet_painter.h"
+#include "printer/test_clusters.h"
 #include "text/character.h"
 #include "text/code_page.h"
 
@@ -53,16 +54,7 @@ class Canvas {
 
 // The one cluster of text under UTF-8 (wide setting), with its cells from text/.
 Cluster cluster_of(const std::string& utf8) {
-  const text::CodePage& cp = text::code_page_by_number(65001);
-  ClusterBuilder builder(false);
-  std::vector<Cluster> done;
-  std::string_view rest = utf8;
-  while (!rest.empty()) {
-    const text::Character c = text::decode_character(cp, rest);
-    builder.add(c, done);
-    rest.remove_prefix(c.bytes);
-  }
-  builder.finish(done);
+  const std::vector<Cluster> done = clusters_of_text(text::code_page_by_number(65001), false, utf8);
   return done.size() == 1 ? done.front() : Cluster{};
 }
 

@@ -1,6 +1,5 @@
 #include "text/code_page.h"
 
-#include <cstdlib>
 #include <string_view>
 
 #include "text/sjis_scanner.h"
@@ -89,6 +88,20 @@ constexpr CodePage make_utf8(bool narrow_ambiguous) {
 constexpr CodePage kUtf8 = make_utf8(false);
 constexpr CodePage kUtf8Narrow = make_utf8(true);
 
+// The numbers that the code page variable may give.
+constexpr long kKnownNumbers[] = {932, 936, 949, 950, 1252, 65001};
+
+// Whether text is word with its ASCII letters in any case.
+bool equal_ignoring_ascii_case(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c =
+        text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const CodePage& code_page_by_number(long number, bool narrow_ambiguous) {
@@ -108,21 +121,22 @@ const CodePage& code_page_by_number(long number, bool narrow_ambiguous) {
   }
 }
 
-const CodePage& code_page_from_setting(const char* value, const char* ambiguous_width) {
+CodePageSetting code_page_from_setting(const char* value, const char* ambiguous_width) {
   const bool narrow = ambiguous_width != nullptr && std::string_view(ambiguous_width) == "1";
-  // A number is decimal digits and nothing else: no sign, no space before or after.
-  if (value == nullptr || *value == '\0') return kShiftJis;
-  long number = 0;
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return kShiftJis;
-    if (number < 100000) number = number * 10 + (*p - '0');  // large enough to be unknown
+  if (value == nullptr || *value == '\0') return {&kShiftJis, true};
+  const std::string_view text(value);
+  if (equal_ignoring_ascii_case(text, "utf8") || equal_ignoring_ascii_case(text, "utf-8")) {
+    return {narrow ? &kUtf8Narrow : &kUtf8, true};
   }
-  return code_page_by_number(number, narrow);
-}
-
-const CodePage& code_page_from_environment() {
-  return code_page_from_setting(std::getenv(kCodePageVariable),
-                                std::getenv(kAmbiguousWidthVariable));
+  long number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return {&kShiftJis, false};
+    if (number < 100000) number = number * 10 + (c - '0');  // large enough to be unknown
+  }
+  for (const long known : kKnownNumbers) {
+    if (number == known) return {&code_page_by_number(number, narrow), true};
+  }
+  return {&kShiftJis, false};
 }
 
 }  // namespace text

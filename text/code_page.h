@@ -62,13 +62,23 @@ inline constexpr const char kAmbiguousWidthVariable[] = "KAV_AMBIGUOUS_WIDTH";
 // cells wide unless narrow_ambiguous). Any other number gives 932.
 const CodePage& code_page_by_number(long number, bool narrow_ambiguous = false);
 
-// The code page named by the value of the code page variable, or 932 when the value is
-// null, empty or not a known code page number. Under UTF-8 ambiguous characters are
-// narrow when the ambiguous-width value is exactly "1", wide for any other value.
-const CodePage& code_page_from_setting(const char* value, const char* ambiguous_width = nullptr);
+// What the code page variable says: the code page it names, or that its value names none
+// that the programs know.
+struct CodePageSetting {
+  // The code page named; code page 932 when the value names none, for the texts of the run
+  // that tells so.
+  const CodePage* code_page;
+  // False when the value names no code page that the programs know.
+  bool known = true;
+};
 
-// Reads the environment variables once; for the programs' start-up.
-const CodePage& code_page_from_environment();
+// The code page named by the value of the code page variable (null when it is not set):
+// code page 932 for none or an empty one; one of the numbers 932, 936, 949, 950, 1252 and
+// 65001 in decimal digits alone (leading zeros allowed: no sign, no space); 65001 for
+// "utf8" or "utf-8" in any case. Any other value is not known. Under UTF-8 ambiguous
+// characters are narrow when the ambiguous-width value is exactly "1", wide for any other
+// value.
+CodePageSetting code_page_from_setting(const char* value, const char* ambiguous_width = nullptr);
 
 }  // namespace text
 

@@ -5,20 +5,52 @@
 namespace text {
 namespace {
 
-TEST(CodePageTest, SettingSelectsByNumberAndFallsBackTo932) {
+// Unset or empty means 932; a supported number in decimal digits alone, or utf8 and utf-8
+// in any case, name their code page; any other value names none (and gives 932 for the
+// texts of the run that tells so).
+TEST(CodePageTest, SettingSelectsByNumberOrName) {
   const struct {
     const char* value;
     int number;
+    bool known;
   } cases[] = {
-      {nullptr, 932}, {"", 932},    {"932", 932},   {"1252", 1252}, {"936", 936},
-      {"949", 949},   {"950", 950}, {"65001", 65001}, {"abc", 932},   {"1252x", 932},
-      // Only a value of decimal digits alone names a code page.
-      {" 936", 932},  {"+936", 932}, {"1252 ", 932}, {"-936", 932},  {"0936", 936},
-      {"99999999999999999999936", 932},
+      {nullptr, 932, true},
+      {"", 932, true},
+      {"932", 932, true},
+      {"1252", 1252, true},
+      {"936", 936, true},
+      {"949", 949, true},
+      {"950", 950, true},
+      {"65001", 65001, true},
+      {"0936", 936, true},
+      {"utf8", 65001, true},
+      {"UTF8", 65001, true},
+      {"utf-8", 65001, true},
+      {"UTF-8", 65001, true},
+      {"Utf-8", 65001, true},
+      // A typo, a number that is no supported code page, and what only looks like one.
+      {"65000", 932, false},
+      {"0", 932, false},
+      {"437", 932, false},
+      {"99999999999999999999936", 932, false},
+      {"abc", 932, false},
+      {"1252x", 932, false},
+      {" 936", 932, false},
+      {"+936", 932, false},
+      {"1252 ", 932, false},
+      {"-936", 932, false},
+      {"utf_8", 932, false},
+      {"utf-8 ", 932, false},
+      {"utf-16", 932, false},
+      {"\xEF\xBC\x90\xEF\xBC\x96\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x91", 932,
+       false},  // full-width digits
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
-    EXPECT_EQ(code_page_from_setting(c.value).number, c.number);
+    const CodePageSetting setting = code_page_from_setting(c.value);
+    ASSERT_NE(setting.code_page, nullptr);
+    EXPECT_EQ(setting.code_page->number, c.number);
+    EXPECT_EQ(setting.known, c.known);
   }
 }
 
@@ -29,14 +61,22 @@ TEST(CodePageTest, AmbiguousWidthSettingUnderUtf8Only) {
     bool unicode;
     bool narrow;
   } cases[] = {
-      {"65001", nullptr, true, false}, {"65001", "1", true, true},   {"65001", "2", true, false},
-      {"65001", "", true, false},      {"65001", " 1", true, false}, {"65001", "1 ", true, false},
-      {"932", "1", false, false},      {nullptr, "1", false, false},
+      {"65001", nullptr, true, false},
+      {"65001", "1", true, true},
+      {"65001", "2", true, false},
+      {"65001", "", true, false},
+      {"65001", " 1", true, false},
+      {"65001", "1 ", true, false},
+      {"utf8", "1", true, true},
+      {"UTF-8", "1", true, true},
+      {"932", "1", false, false},
+      {nullptr, "1", false, false},
+      {"65001", "\xEF\xBC\x91", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.code_page ? c.code_page : "(unset)") << " "
                                     << (c.ambiguous ? c.ambiguous : "(unset)"));
-    const CodePage& cp = code_page_from_setting(c.code_page, c.ambiguous);
+    const CodePage& cp = *code_page_from_setting(c.code_page, c.ambiguous).code_page;
     EXPECT_EQ(cp.unicode, c.unicode);
     EXPECT_EQ(cp.narrow_ambiguous, c.narrow);
   }

@@ -1,6 +1,5 @@
 #include "text/csv_setting.h"
 
-#include <cstdlib>
 #include <string_view>
 
 namespace text {
@@ -19,7 +18,5 @@ CsvSetting csv_from_setting(const char* value) {
   if (header) return {CsvMode::Rfc4180Header, true};
   return {CsvMode::Off, false};
 }
-
-CsvSetting csv_from_environment() { return csv_from_setting(std::getenv(kCsvVariable)); }
 
 }  // namespace text

@@ -27,9 +27,6 @@ struct CsvSetting {
 // of its ASCII letters. Any other value (" 1", "01", "yes") is not known.
 CsvSetting csv_from_setting(const char* value);
 
-// Reads the variable once; for the programs' start-up.
-CsvSetting csv_from_environment();
-
 }  // namespace text
 
 #endif  // KAV_TEXT_CSV_SETTING_H_

@@ -1,0 +1,41 @@
+#ifndef KAV_PRINTER_PDF_FILE_H_
+#define KAV_PRINTER_PDF_FILE_H_
+
+#include <cstdio>
+#include <string>
+
+namespace kavprint {
+
+// The PDF that -o names, written beside its place and put there whole at the end: until
+// commit() nothing stands at the path but what stood there before, and a run that fails
+// or is interrupted leaves that as it was and nothing else (where the system allows, the
+// new file has no name at all until then). commit() replaces whatever is at the path, a
+// symbolic link included, never the file a link points to.
+class PdfFile {
+ public:
+  PdfFile() = default;
+  PdfFile(const PdfFile&) = delete;
+  PdfFile& operator=(const PdfFile&) = delete;
+  // Without commit(), the new file goes.
+  ~PdfFile();
+
+  // Creates the new file in the directory of path. Returns false, errno telling why,
+  // when it cannot.
+  bool open(const std::string& path);
+
+  // The stream to write the PDF to, once open() has succeeded.
+  std::FILE* stream() const { return stream_; }
+
+  // Closes the file and puts it at the path. Returns false, errno telling why, when the
+  // file cannot be written to its end or put there; the new file then goes.
+  bool commit();
+
+ private:
+  std::string path_;
+  std::string named_;  // the new file's own name, where it needs one
+  std::FILE* stream_ = nullptr;
+};
+
+}  // namespace kavprint
+
+#endif  // KAV_PRINTER_PDF_FILE_H_
