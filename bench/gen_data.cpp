@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes deterministic customer records for the benchmark, in UTF-8, one per line, eight
 // TAB-separated fields: customer number, name in kanji, name in full-width katakana, name
 // in half-width katakana, an ASCII word, an amount, a date and a free-text note of 0 to

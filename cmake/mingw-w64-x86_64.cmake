@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiles the Windows (x86-64) programs with MinGW-w64, posix thread model, on a
 # Linux host; the tests run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)

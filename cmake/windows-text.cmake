@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes a text file for the Windows zip: UTF-8 with a byte order mark and CR LF line
 # ends, which every Notepad opens as it is. With GROFF set, INPUT is a manual page and the
 # text is groff's rendering of it for a UTF-8 terminal, without any overstriking (-P-cbou:

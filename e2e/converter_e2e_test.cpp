@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end tests of the full-width converter: the built program on fixture files and
 // small files of its own, comparing the exact bytes of standard output and the exit
 // status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_E2E_FAULT_MATRIX_H_
 #define KAV_E2E_FAULT_MATRIX_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault matrix, part two: the files around a run. The work file's name is taken or
 // the directory is closed, inputs change under the run, the data come through a FIFO,
 // another run works beside the run, runs that did not end left their work files, two file

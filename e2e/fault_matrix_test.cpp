@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault matrix, part one: both programs run as built under the conditions that
 // break programs of their kind: huge inputs, concurrent runs, standard output that cannot
 // take the output. Each case states what the user gets: the exit status, what is printed,

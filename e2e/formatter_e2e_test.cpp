@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end tests of the formatter's command line and of the checks that precede the
 // data pass: the usage text, every message and exit status, and the order in which
 // problems are reported. They run the built program on small files.

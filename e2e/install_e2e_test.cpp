@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installation and the manual pages: cmake --install into a fresh prefix and a run
 // of the installed programs; groff renders both pages without a warning.
 
@@ -58,11 +59,17 @@ TEST(InstallTest, InstalledProgramsRun) {
   const std::string kavzuno7 = prefix + "/bin/Kavzuno7";
   ASSERT_TRUE(is_executable_file(kavrile7));
   ASSERT_TRUE(is_executable_file(kavzuno7));
+  // The pages with the version in their title line; the licence and the changelog.
   for (const std::string& page : kPages) {
     SCOPED_TRACE(page);
     const std::string installed = e2e::read_file(prefix + "/share/man/man1/" + page);
     EXPECT_FALSE(installed.empty());
-    EXPECT_EQ(installed, e2e::read_file(kSourceDir + "/man/" + page));
+    EXPECT_EQ(installed, e2e::read_file(std::string(BUILD_DIR) + "/man/" + page));
+    EXPECT_NE(installed.find("\"kavtools " KAV_VERSION "\""), std::string::npos);
+  }
+  for (const char* document : {"LICENSE", "CHANGELOG.md"}) {
+    EXPECT_EQ(e2e::read_file(prefix + "/share/doc/kavtools/" + document),
+              e2e::read_file(kSourceDir + "/" + document));
   }
 
   // The installed programs need nothing from the build tree: the usage text, and one

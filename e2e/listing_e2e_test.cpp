@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end tests of the formatter's listing: the data pass, the work file and both
 // output passes, run through the built program on small files.
 

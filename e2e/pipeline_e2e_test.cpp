@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end tests of the documented pipeline on the shipped examples: the converter in
 // mode 1 over the format file and in mode 2 over the data file, the formatter in mode P,
 // the converter in mode 3 over the formatter's output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_E2E_PROCESS_H_
 #define KAV_E2E_PROCESS_H_
 

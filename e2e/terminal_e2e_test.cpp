@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end tests of standard output on a terminal: on a pseudo-terminal whose locale is
 // UTF-8 the programs show their text in UTF-8; under any other locale, and in files and
 // pipes whatever the locale, they write the code page 932 bytes. Under code page 65001

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 65001 against code page 932. For input that code page 932 holds, whose
 // double-byte characters are two cells and single-byte characters one cell in Unicode,
 // every run under UTF-8 of the UTF-8 form of the input gives the UTF-8 form of what the

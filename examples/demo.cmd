@@ -1,3 +1,4 @@
+@rem SPDX-License-Identifier: MIT
 @echo off
 rem Runs the documented pipeline on the first example, examples\customers, and shows the
 rem listing: Kavzuno7 mode 1 on the format file, mode 2 on the data file, Kavrile7 in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/cell_wrap.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/command_line.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/data_pass.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/date_text.h"
 
 #include <array>

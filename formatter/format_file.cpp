@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/format_file.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/frame_lines.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/heading_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/line_splitter.h"
 
 #include <algorithm>

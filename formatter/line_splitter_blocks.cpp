@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line splitter's block loop: sixteen bytes at a time with SSE2, which every x86-64
 // processor has. Elsewhere the splitter has the two bytewise loops only.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/listing.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/long_record.h"
 
 #include <algorithm>

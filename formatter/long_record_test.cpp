@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines and records too long to hold: the data pass writes them in the long form as it
 // reads them, and the output passes read them back column by column. Whatever the limits,
 // the listing is the same bytes as when every line is held whole.

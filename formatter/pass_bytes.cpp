@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/pass_bytes.h"
 
 namespace kavrile7::split {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/plain_lines.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/ruled_pages.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/tokens.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout under UTF-8, by display cells: the delimiter of the heading line, column
 // names, frame lines and the wrap of column texts, in the wide and the narrow setting.
 

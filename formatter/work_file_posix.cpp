@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The work file on POSIX systems: made without a name (O_TMPFILE) in the directory of the
 // work file's name, so that no other process can ever open it; where the file system
 // cannot do that, created exclusively by name, mode 0600, and the name removed at once.

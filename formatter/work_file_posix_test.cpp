@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What only POSIX stages: the file's mode and link count, symbolic links and FIFOs at
 // the name, and many processes creating work files at once.
 

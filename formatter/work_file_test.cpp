@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The work file's promises on every platform; work_file_posix_test.cpp and
 // work_file_win32_test.cpp hold what only one platform can stage.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The work file on Windows: created new with CREATE_NEW, private to its user and shared
 // with no other handle, deleted by the system when its handle closes however the run ends
 // (FILE_FLAG_DELETE_ON_CLOSE), and its name freed at once: by POSIX delete semantics where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What only Windows stages: a read-only file, which Windows keeps from being deleted; the
 // names that the rename gives a work file; another run holding the name.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fullwidth/command_line.h"
 
 namespace fullwidth {

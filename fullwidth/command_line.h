@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_FULLWIDTH_COMMAND_LINE_H_
 #define KAV_FULLWIDTH_COMMAND_LINE_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_FULLWIDTH_CONVERTER_H_
 #define KAV_FULLWIDTH_CONVERTER_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fullwidth/converter.h"
 
 #include <gtest/gtest.h>

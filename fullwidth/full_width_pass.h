@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_FULLWIDTH_FULL_WIDTH_PASS_H_
 #define KAV_FULLWIDTH_FULL_WIDTH_PASS_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fullwidth/full_width_pass.h"
 
 #include <gtest/gtest.h>

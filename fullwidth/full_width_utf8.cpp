@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fullwidth/full_width_utf8.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fullwidth/converter.h"
 #include "platform/environment.h"
 #include "platform/program_arguments.h"

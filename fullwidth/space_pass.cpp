@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fullwidth/space_pass.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz/cell_model.h"
 
 #include "fuzz/fuzz_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the converter's three modes over any text, read in pieces of any size and
 // written in text mode, as the program does.
 //

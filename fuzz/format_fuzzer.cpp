@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the format file: reading its items through a text-mode reader, building the
 // column layout and the frame lines.
 //

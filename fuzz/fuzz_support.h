@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_FUZZ_FUZZ_SUPPORT_H_
 #define KAV_FUZZ_FUZZ_SUPPORT_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the heading file: reading its first line through a text-mode reader, parsing it,
 // and the date text of a date kind at any clock reading.
 //

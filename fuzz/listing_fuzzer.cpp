@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the formatter's listing: the data pass in both of its record forms (the lines
 // of plain output, and the work file that the ruled pages read back), then the ruled pages
 // over that work file. The front of the input makes a small heading line and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz/listing_model.h"
 
 #include <algorithm>

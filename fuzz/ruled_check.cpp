@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz/ruled_check.h"
 
 #include <algorithm>

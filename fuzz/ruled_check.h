@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_FUZZ_RULED_CHECK_H_
 #define KAV_FUZZ_RULED_CHECK_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/byte_io.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte streams, files and standard streams on POSIX systems.
 
 #include "platform/byte_io.h"

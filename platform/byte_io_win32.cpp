@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte streams, files and standard streams on Windows, through the C runtime's file
 // descriptors in binary mode: the programs translate line ends and 1A themselves.
 

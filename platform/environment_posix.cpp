@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The environment on POSIX systems: bytes, as the programs take their arguments.
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The environment on Windows, read as UTF-16 (the C runtime's getenv would give the ANSI
 // form, made with best fit).
 

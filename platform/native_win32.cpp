@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FileIdInfo comes with Windows 8.
 #define _WIN32_WINNT 0x0A000002
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/native.h"
 
 #include <windows.h>

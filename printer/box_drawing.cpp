@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/box_drawing.h"
 
 #include <algorithm>

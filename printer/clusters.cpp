@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/clusters.h"
 
 #include "printer/box_drawing.h"

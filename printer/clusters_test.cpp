@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/clusters.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/glyph_cache.h"
 
 #include <cairo-ft.h>

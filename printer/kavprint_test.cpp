@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kavprint as a user runs it: listings made by the documented pipeline, printed, then
 // rendered by poppler at 150 dots per inch and read back with pdftotext, as a reader
 // would see and search them. Each check is skipped when its tool is not installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/missing_fonts.h"
 
 #include <gtest/gtest.h>

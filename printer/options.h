@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_PRINTER_OPTIONS_H_
 #define KAV_PRINTER_OPTIONS_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/options.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/page_layout.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_PRINTER_PDF_FILE_H_
 #define KAV_PRINTER_PDF_FILE_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PDF file on POSIX systems: an unnamed file (O_TMPFILE) in the target's directory,
 // linked under a name of its own and renamed over the target at the end; where the file
 // system has no unnamed files, a named one from the start.

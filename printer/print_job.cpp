@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/print_job.h"
 
 #include <cairo-pdf.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clusters drawn onto pixels by the painter, as a printer at 150 dots per inch would show
 // them: each one's ink stays inside its cells and row.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/sheet_painter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_PRINTER_SHEET_PAINTER_H_
 #define KAV_PRINTER_SHEET_PAINTER_H_
 

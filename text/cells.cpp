@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/cells.h"
 
 #include "text/cp932_unicode.h"

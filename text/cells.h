@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_TEXT_CELLS_H_
 #define KAV_TEXT_CELLS_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/character.h"
 
 #include "text/cells.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs a table generator and compares what it writes with the table in the sources:
 #   cmake -DGENERATOR=program [-DARGS=a|b] -DEXPECTED=file -DOUTPUT=file -P check_generated.cmake
 # Fails with a message that begins "skipped:" when an input file named in ARGS is

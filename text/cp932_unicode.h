@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_TEXT_CP932_UNICODE_H_
 #define KAV_TEXT_CP932_UNICODE_H_
 

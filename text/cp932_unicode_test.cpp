@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page 932 table against the C library's own CP932 conversion, for every code.
 
 #include "text/cp932_unicode.h"

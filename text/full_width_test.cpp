@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/full_width.h"
 
 #include <gtest/gtest.h>

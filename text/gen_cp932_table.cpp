@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the code page 932 to Unicode table of text/cp932_unicode_table.inc from the C
 // library's own conversion (iconv(3), "CP932", Microsoft's mapping):
 //   gen_cp932_table > cp932_unicode_table.inc

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the display-width table of text/unicode_width_table.inc from two files of the
 // Unicode Character Database:
 //   gen_width_table EastAsianWidth.txt UnicodeData.txt > unicode_width_table.inc

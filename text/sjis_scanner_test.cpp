@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/sjis_scanner.h"
 
 #include <gtest/gtest.h>

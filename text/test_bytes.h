@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_TEXT_TEST_BYTES_H_
 #define KAV_TEXT_TEST_BYTES_H_
 

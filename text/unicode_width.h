@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_TEXT_UNICODE_WIDTH_H_
 #define KAV_TEXT_UNICODE_WIDTH_H_
 
