@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Differential test of the CSV reading: records of random fields written by Python's csv
 module are read by Kavrile7 in mode V under KAV_CSV, and its output, read again by the csv
 module, must give the same fields, under every delimiter code and both code pages.

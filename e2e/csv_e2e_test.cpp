@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end tests of KAV_CSV: files as spreadsheets write them and their listings, the
 // converter on them, bad input, and the differential test against Python's csv module.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The data pass under a CSV reading: records of quoted fields, in both record forms, with
 // every loop; the fast loop held to the byte classifier's on random bytes.
 

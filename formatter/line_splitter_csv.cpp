@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line splitter under a CSV reading: records of quoted fields, read one byte at a time
 // through the full byte classifier, and how their texts are written to the work file.
 

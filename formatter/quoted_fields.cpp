@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/quoted_fields.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_FORMATTER_QUOTED_FIELDS_H_
 #define KAV_FORMATTER_QUOTED_FIELDS_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formatter/work_escape.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_FORMATTER_WORK_ESCAPE_H_
 #define KAV_FORMATTER_WORK_ESCAPE_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_FULLWIDTH_CSV_FIELDS_H_
 #define KAV_FULLWIDTH_CSV_FIELDS_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fullwidth/csv_fields.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz/csv_model.h"
 
 #include "text/sjis_scanner.h"

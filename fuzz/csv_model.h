@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_FUZZ_CSV_MODEL_H_
 #define KAV_FUZZ_CSV_MODEL_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_PLATFORM_INPUT_TEXT_H_
 #define KAV_PLATFORM_INPUT_TEXT_H_
 

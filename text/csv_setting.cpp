@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/csv_setting.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KAV_TEXT_CSV_SETTING_H_
 #define KAV_TEXT_CSV_SETTING_H_
 
