@@ -5,7 +5,11 @@
 // 200 bytes (once converted to code page 932). The benchmark converts the output to code
 // page 932 with iconv.
 //
-// Usage: gen_data BYTES [SEED] > data.utf8.tsv
+// With csv, the same records as a spreadsheet saves them as CSV: comma-separated, CR LF,
+// a field quoted where it holds a comma, a quote or a line break, each quote doubled; the
+// notes are those of a spreadsheet, some with a comma, a quoted word or a line break.
+//
+// Usage: gen_data BYTES [SEED [csv]] > data.utf8.tsv
 // BYTES is the approximate size in code page 932 bytes; the same SEED gives the same data.
 
 #include <cstdint>
@@ -70,6 +74,30 @@ const std::vector<std::string_view> kNote = {
     "ﾎﾟｲﾝﾄｶｰﾄﾞ会員",          "配送先は本社",       "、",                 "。",
 };
 
+// The same fragments as a spreadsheet's user types them into a CSV file's notes: a comma,
+// a word in quotes, a line break.
+std::string_view csv_note(std::string_view fragment) {
+  if (fragment == "、") return ", ";
+  if (fragment == "ref#1024") return "ref \"1024\"";
+  if (fragment == "特記事項なし") return "特記事項\nなし";
+  return fragment;
+}
+
+// A field of a CSV line as a spreadsheet writes it.
+void append_csv_field(std::string& line, std::string_view field) {
+  if (field.find_first_of(",\"\n") == std::string_view::npos) {
+    line.append(field);
+    return;
+  }
+  line += '"';
+  for (const char c : field) {
+    if (c == '"') line += '"';
+    if (c == '\n') line += '\r';
+    line += c;
+  }
+  line += '"';
+}
+
 std::size_t cp932_length(std::string_view utf8) {
   // One byte for ASCII and half-width katakana (3-byte UTF-8 EF BD/BE ..), two otherwise.
   std::size_t n = 0;
@@ -100,6 +128,8 @@ int main(int argc, char** argv) {
   }
   const std::uint64_t target = std::strtoull(argv[1], nullptr, 10);
   Random rng(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 7);
+  const bool csv = argc > 3 && std::string_view(argv[3]) == "csv";
+  std::vector<std::string> fields;
   std::string line;
   std::string out;
   std::uint64_t written = 0;
@@ -118,15 +148,29 @@ int main(int argc, char** argv) {
     while (true) {
       const std::string_view piece = rng.pick(kNote);
       if (cp932_length(note) + cp932_length(piece) > note_limit) break;
-      note += piece;
+      note += csv ? csv_note(piece) : piece;
     }
+    fields.clear();
+    fields.emplace_back(number);
+    fields.push_back(std::string(family.kanji) + " " + std::string(given.kanji));
+    fields.push_back(std::string(family.katakana) + "　" + std::string(given.katakana));
+    fields.push_back(std::string(family.half_width) + " " + std::string(given.half_width));
+    std::string word(rng.pick(kWords));  // the two picks in this order
+    word.append(".").append(rng.pick(kWords));
+    fields.push_back(word);
+    fields.emplace_back(amount);
+    fields.emplace_back(date);
+    fields.push_back(note);
     line.clear();
-    line.append(number).append("\t");
-    line.append(family.kanji).append(" ").append(given.kanji).append("\t");
-    line.append(family.katakana).append("　").append(given.katakana).append("\t");
-    line.append(family.half_width).append(" ").append(given.half_width).append("\t");
-    line.append(rng.pick(kWords)).append(".").append(rng.pick(kWords)).append("\t");
-    line.append(amount).append("\t").append(date).append("\t").append(note).append("\n");
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      if (f > 0) line += csv ? ',' : '\t';
+      if (csv) {
+        append_csv_field(line, fields[f]);
+      } else {
+        line += fields[f];
+      }
+    }
+    line += csv ? "\r\n" : "\n";
     written += cp932_length(line);
     out += line;
     if (out.size() > (1 << 20)) {

@@ -48,13 +48,13 @@ bool four_plain_three_byte(const unsigned char* p) {
 
 // The wrap by cells; Fast takes blocks of four three-byte characters where a processor
 // can test them at once, and the plain loop, one character at a time, is its reference.
+// Appends the sub-lines of text[from, size) to sub_lines, their ends places in text.
+// Made part of each caller, as it always was of wrap_by_cells.
 template <bool Fast>
-void wrap(std::string_view text, int width, const text::CodePage& code_page,
-          std::vector<SubLine>& sub_lines) {
+__attribute__((always_inline)) inline void wrap(std::string_view text, std::size_t from, std::size_t size, int width,
+          const text::CodePage& code_page, std::vector<SubLine>& sub_lines) {
   const auto w = static_cast<std::size_t>(width);
-  sub_lines.clear();
   const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
   // Ends the open sub-line, of `cells` cells, before byte i.
   const auto close_before = [&](std::size_t i, std::size_t cells) {
     sub_lines.push_back({i, static_cast<int>(cells)});
@@ -76,7 +76,7 @@ void wrap(std::string_view text, int width, const text::CodePage& code_page,
         text::three_byte_cells(cells_of_bmp, data[i], data[i + 1], data[i + 2]));
   };
   std::size_t cells = 0;  // of the open sub-line
-  std::size_t i = 0;
+  std::size_t i = from;
   while (i < size) {
     if (data[i] < 0x80) {
       // A run of ASCII bytes, one cell each, as far as the sub-line has room.
@@ -109,24 +109,48 @@ void wrap(std::string_view text, int width, const text::CodePage& code_page,
         i += 3;
       }
     } else {
+      // A sequence never runs past a line end (no continuation byte is below 80): a
+      // line's character is the one that its text's bytes make.
       const text::CharacterSize c = text::first_character(code_page, text.substr(i));
       cells = place(i, cells, static_cast<std::size_t>(c.cells));
       i += c.bytes;
     }
   }
-  if (size > 0) close_before(size, cells);
+  if (size > from) close_before(size, cells);
 }
 
 }  // namespace
 
 void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_page,
                    std::vector<SubLine>& sub_lines) {
-  wrap<true>(text, width, code_page, sub_lines);
+  sub_lines.clear();
+  wrap<true>(text, 0, text.size(), width, code_page, sub_lines);
 }
 
 void wrap_by_cells_plain(std::string_view text, int width, const text::CodePage& code_page,
                          std::vector<SubLine>& sub_lines) {
-  wrap<false>(text, width, code_page, sub_lines);
+  sub_lines.clear();
+  wrap<false>(text, 0, text.size(), width, code_page, sub_lines);
+}
+
+void wrap_lines_by_cells(std::string_view text, int width, const text::CodePage& code_page,
+                         std::vector<SubLine>& sub_lines) {
+  sub_lines.clear();
+  if (text.empty()) return;
+  std::size_t from = 0;
+  for (std::size_t lf; (lf = text.find('\n', from)) != std::string_view::npos; from = lf + 1) {
+    if (lf > from) {
+      wrap<true>(text, from, lf, width, code_page, sub_lines);
+      sub_lines.back().end = lf + 1;  // the line end closes the line's last sub-line
+    } else {
+      sub_lines.push_back({lf + 1, 0});  // an empty line
+    }
+  }
+  if (from < text.size()) {
+    wrap<true>(text, from, text.size(), width, code_page, sub_lines);
+  } else {
+    sub_lines.push_back({from, 0});  // the text ended at a line end
+  }
 }
 
 void protect_wrap_points(std::string_view text, int width, const text::CodePage& code_page,
@@ -167,6 +191,27 @@ void protect_wrap_points(std::string_view text, int width, const text::CodePage&
     }
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
+}
+
+void protect_wrap_points_by_lines(std::string_view text, int width,
+                                  const text::CodePage& code_page, bool& inside, bool& fresh,
+                                  std::string& out) {
+  const auto w = static_cast<std::size_t>(width);
+  for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos;) {
+    if (lf > 0) {
+      protect_wrap_points(text.substr(0, lf), width, code_page, inside, out);
+      fresh = false;
+    }
+    // The line end takes the rest of the sub-line, or the whole of one it opens. It is no
+    // lead or trail byte: whether a character is open stays as it was.
+    out.append(fresh ? w : (w - out.size() % w) % w, ' ');
+    fresh = true;
+    text.remove_prefix(lf + 1);
+  }
+  if (!text.empty()) {
+    protect_wrap_points(text, width, code_page, inside, out);
+    fresh = false;
+  }
 }
 
 }  // namespace kavrile7

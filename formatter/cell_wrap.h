@@ -47,6 +47,40 @@ void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_
 void wrap_by_cells_plain(std::string_view text, int width, const text::CodePage& code_page,
                          std::vector<SubLine>& sub_lines);
 
+// Texts of a CSV reading hold line ends (LF), which a cell shows as a spreadsheet does: a
+// line end is no character of the cell; it ends its sub-line, the rest of which is
+// spaces, and the text goes on at the start of the next. The text is cut into its lines,
+// each wrapped as above on its own: an empty line (a line end at the start of the text or
+// right after another, or the text's last byte) is one empty sub-line, and a line that
+// fills its last sub-line exactly takes no more. A text without line ends is cut exactly
+// as above.
+
+// wrap_by_cells for such a text: a sub-line that a line end ends takes it as its last
+// byte (it takes no cell and is not shown), so that the next begins after it.
+void wrap_lines_by_cells(std::string_view text, int width, const text::CodePage& code_page,
+                         std::vector<SubLine>& sub_lines);
+
+// The bytes of a sub-line of wrap_lines_by_cells, [from, end) of the text: without its
+// line end.
+inline std::string_view sub_line_text(std::string_view text, std::size_t from, std::size_t end) {
+  if (end > from && text[end - 1] == '\n') --end;
+  return text.substr(from, end - from);
+}
+
+// protect_wrap_points for such a text, fed in pieces: a line end fills the rest of its
+// sub-line with spaces. fresh tells whether the open sub-line holds nothing yet and was
+// opened by a line end or by the start of the text (true before the first piece), before
+// and after; out must end at a sub-line's start or hold that sub-line's bytes so far.
+// After the last piece of a text that holds a byte, call end_wrapped_lines.
+void protect_wrap_points_by_lines(std::string_view text, int width,
+                                  const text::CodePage& code_page, bool& inside, bool& fresh,
+                                  std::string& out);
+
+// A text that ended at a line end has one more sub-line, empty: its width of spaces.
+inline void end_wrapped_lines(int width, bool fresh, std::string& out) {
+  if (fresh) out.append(static_cast<std::size_t>(width), ' ');
+}
+
 }  // namespace kavrile7
 
 #endif  // KAV_FORMATTER_CELL_WRAP_H_

@@ -152,15 +152,17 @@ std::vector<platform::FileIdentity> own_files(const Arguments& args,
 }
 
 int run_phases(int argc, const char* const* argv, const text::CodePageSetting& setting,
-               platform::ByteSink& standard_output) {
+               platform::ByteSink& standard_output, const text::CsvSetting& csv) {
   const text::CodePage& code_page = *setting.code_page;
   platform::ByteWriter out(standard_output, platform::FileMode::Text);
   if (argc < 5) {
     out.write(text::own_text(code_page, kUsageText));
     return finish(out, platform::ExitStatus::Usage);
   }
-  // A code page that the run does not know would read every file wrong: nothing is read.
+  // A code page that the run does not know would read every file wrong, and a reading of
+  // the data that it does not know would split them wrong: nothing is read.
   if (!setting.known) return fail(out, failure_with(kCodePageMessage), code_page);
+  if (!csv.known) return fail(out, failure_with(kCsvSettingMessage), code_page);
   const Arguments args{argv[1], argv[2], argv[3], argv[4]};
 
   // The data file is opened once, here, and the data pass reads this descriptor: a FIFO
@@ -171,7 +173,8 @@ int run_phases(int argc, const char* const* argv, const text::CodePageSetting& s
     return fail(out, not_found(args.data_path), code_page);
   }
 
-  const platform::Outcome<HeadingSpec> heading = load_heading_file(args.heading_path, code_page);
+  const platform::Outcome<HeadingSpec> heading =
+      load_heading_file(args.heading_path, code_page, csv.mode);
   if (!heading.ok()) return fail(out, heading.failure(), code_page);
 
   const std::string date_text = text::own_text(code_page, date_text_now(heading.value().date_kind));
@@ -196,10 +199,10 @@ int run_phases(int argc, const char* const* argv, const text::CodePageSetting& s
 std::string_view usage_text() { return kUsageText; }
 
 int run(int argc, const char* const* argv, const text::CodePageSetting& setting,
-        platform::ByteSink& standard_output) {
+        platform::ByteSink& standard_output, const text::CsvSetting& csv) {
   platform::prepare_standard_streams();
   try {
-    return run_phases(argc, argv, setting, standard_output);
+    return run_phases(argc, argv, setting, standard_output, csv);
   } catch (const std::bad_alloc&) {
     // Memory ran out (a line too long for what is left): the run fails like any other,
     // with nothing printed; its work file goes with the process.

@@ -6,6 +6,7 @@
 
 #include "platform/byte_io.h"
 #include "text/code_page.h"
+#include "text/csv_setting.h"
 
 namespace kavrile7 {
 
@@ -25,9 +26,11 @@ std::string_view usage_text();
 // failed, memory ran out, or standard_output could not take all the bytes of a listing;
 // 255 for the usage text, also when it could not be written. Every text is in the code
 // page of setting, the one that main chose for the arguments and the terminal (932 when
-// the setting names none).
+// the setting names none). csv says how the data file's fields are read (KAV_CSV); when it
+// names no reading, kCsvSettingMessage is printed (exit status 1) after the usage text's
+// test and the code page's, before any file is opened.
 int run(int argc, const char* const* argv, const text::CodePageSetting& setting,
-        platform::ByteSink& standard_output);
+        platform::ByteSink& standard_output, const text::CsvSetting& csv = {});
 
 }  // namespace kavrile7
 

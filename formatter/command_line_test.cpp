@@ -79,6 +79,23 @@ TEST(CommandLineTest, UsageTextThatCannotBeWrittenKeepsItsStatus) {
   EXPECT_EQ(run(1, args, cp932(), out), 255);
 }
 
+// A CSV setting that names no reading is told before any file is opened, after the
+// usage text's test and the code page's.
+TEST(CommandLineTest, UnknownCsvSettingIsReportedBeforeTheFiles) {
+  const char* const args[] = {"Kavrile7", "no such heading", "no such format", "no such data", "P"};
+  const text::CsvSetting unknown = text::csv_from_setting("yes");
+  platform::StringSink out;
+  EXPECT_EQ(run(5, args, cp932(), out, unknown), 1);
+  EXPECT_EQ(out.bytes(), with_crlf(kCsvSettingMessage));
+  platform::StringSink usage;
+  EXPECT_EQ(run(2, args, cp932(), usage, unknown), 255);
+  EXPECT_EQ(usage.bytes(), with_crlf(usage_text()));
+  // An unknown code page is told first.
+  platform::StringSink both;
+  EXPECT_EQ(run(5, args, text::code_page_from_setting("65000"), both, unknown), 1);
+  EXPECT_EQ(both.bytes(), with_crlf(kCodePageMessage));
+}
+
 TEST(CommandLineTest, MissingDataFileIsReportedFirst) {
   // Every file is missing; only the data file, argument 3, is named.
   const char* const args[] = {"Kavrile7", "no such heading", "no such format", "no such data", "P"};

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "formatter/line_splitter.h"
+#include "formatter/messages.h"
 #include "formatter/pass_bytes.h"
 
 namespace kavrile7 {
@@ -20,10 +21,15 @@ platform::Outcome<std::int64_t> run_data_pass(platform::ByteReader& data,
   const auto& next = code_page.next_state[1];  // control marking on, never reset
   const std::optional<split::FastFlags> fast =
       loop != DataPassLoop::Classifier ? split::make_fast_flags(heading, code_page) : std::nullopt;
+  const bool csv = heading.csv != text::CsvMode::Off;
 #if defined(__SSE2__)
   const std::optional<split::BlockSets> blocks =
-      fast && loop == DataPassLoop::Fastest
+      fast && loop == DataPassLoop::Fastest && !csv
           ? split::make_block_sets(*fast, code_page, heading.delimiter, form)
+          : std::nullopt;
+  const std::optional<split::BlockSets> csv_blocks =
+      fast && loop == DataPassLoop::Fastest && csv && heading.delimiter_sequence.empty()
+          ? split::make_csv_block_sets(*fast, code_page, heading.delimiter, form)
           : std::nullopt;
 #endif
   split::LineSplitter splitter(heading, layout, form);
@@ -37,7 +43,15 @@ platform::Outcome<std::int64_t> run_data_pass(platform::ByteReader& data,
     for (std::size_t at = 0; more && at < chunk.size(); at += limits.long_line) {
       if (splitter.held() > limits.long_line) splitter.spill(work);
       const std::string_view piece = chunk.substr(at, limits.long_line);
-      if (!heading.delimiter_sequence.empty()) {
+      if (csv) {
+#if defined(__SSE2__)
+        if (csv_blocks) {
+          more = splitter.take_csv_blocks(piece, *csv_blocks, code_page, work);
+          continue;
+        }
+#endif
+        more = splitter.take_csv(piece, actions, next, work);
+      } else if (!heading.delimiter_sequence.empty()) {
         more = splitter.take_sequence(piece, work);
       } else
 #if defined(__SSE2__)
@@ -59,6 +73,7 @@ platform::Outcome<std::int64_t> run_data_pass(platform::ByteReader& data,
   if (!limit_reached) {
     if (data.error()) return platform::Failure{"", platform::ExitStatus::Failure};
     splitter.finish(work);
+    if (splitter.open_quote_line() > 0) return open_quote(splitter.open_quote_line());
   }
   if (long_records != nullptr) *long_records = splitter.long_records() > 0;
   if (!work.flush()) return platform::Failure{"", platform::ExitStatus::Failure};

@@ -26,6 +26,14 @@ namespace kavrile7 {
 // long_record_mark), so that the pass holds no more than about twice that, whatever the
 // length of a line; *long_records, when given, tells whether one was.
 //
+// Under a CSV reading (heading.csv) the pass reads records as text/csv.h describes, each
+// record standing for a line above (the record limit counts records), the header row
+// skipped under Rfc4180Header; no quote is dropped but those that enclose a field. The
+// texts may hold line ends, which the work file keeps escaped (see kCsvLineEnd), and a
+// delimited record writes a field that holds the delimiter, a quote, CR or LF as RFC 4180
+// quotes it. A quoted field that the input leaves open fails the pass with the message
+// that names the line where it began (exit status 1).
+//
 // data must be a text-mode reader, work a binary-mode writer. Returns the number of
 // records written, or a failure with exit status 1 and no message when the data cannot be
 // read or the work file cannot be written. The layout must satisfy the format file's

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formatter/data_pass_test_support.h"
 #include "formatter/test_layout.h"
 #include "text/test_bytes.h"
 
@@ -14,58 +15,10 @@ namespace kavrile7 {
 namespace {
 
 using namespace std::string_literals;
-
-HeadingSpec heading(unsigned char delimiter, bool quote_mode = false,
-                    std::optional<std::int32_t> limit = std::nullopt) {
-  HeadingSpec h;
-  h.title.assign(1, 'T');
-  h.lines_per_page = 30;
-  h.delimiter = delimiter;
-  h.quote_mode = quote_mode;
-  h.record_limit = limit;
-  return h;
-}
-
-struct PassResult {
-  std::string work;
-  std::int64_t records = -1;
-};
-
-PassResult run_pass(const std::string& data, const HeadingSpec& h, const ColumnLayout& layout,
-                    std::size_t buffer = platform::kStreamBufferSize,
-                    DataPassLoop loop = DataPassLoop::Fastest, int code_page = 932,
-                    RecordForm form = RecordForm::Terminated) {
-  platform::StringSource source(data);
-  platform::ByteReader reader(source, platform::FileMode::Text, buffer);
-  platform::StringSink sink;
-  platform::ByteWriter work(sink, platform::FileMode::Binary, buffer);
-  auto count =
-      run_data_pass(reader, h, layout, text::code_page_by_number(code_page), work, form, loop);
-  PassResult r;
-  r.work = sink.bytes();
-  if (count.ok()) r.records = count.value();
-  return r;
-}
-
-// Runs the pass with every loop, through buffers of several sizes: each must write
-// expected, and count records when that is given.
-void expect_every_loop_writes(const std::string& data, const HeadingSpec& h,
-                              const ColumnLayout& layout, RecordForm form,
-                              const std::string& expected,
-                              std::optional<std::int64_t> records = std::nullopt) {
-  for (DataPassLoop loop :
-       {DataPassLoop::Fastest, DataPassLoop::Bytewise, DataPassLoop::Classifier}) {
-    for (std::size_t buffer : {std::size_t{3}, std::size_t{7}, platform::kStreamBufferSize}) {
-      SCOPED_TRACE(testing::Message()
-                   << "buffer " << buffer << ", loop " << static_cast<int>(loop));
-      const PassResult r = run_pass(data, h, layout, buffer, loop, 932, form);
-      EXPECT_EQ(r.work, expected);
-      if (records) {
-        EXPECT_EQ(r.records, *records);
-      }
-    }
-  }
-}
+using test::expect_every_loop_writes;
+using test::heading;
+using test::PassResult;
+using test::run_pass;
 
 std::string fields(int n) {
   std::string line;

@@ -6,6 +6,7 @@
 #include "formatter/messages.h"
 #include "formatter/tokens.h"
 #include "platform/byte_io.h"
+#include "platform/input_text.h"
 #include "text/cells.h"
 #include "text/sjis_scanner.h"
 
@@ -154,9 +155,8 @@ platform::Outcome<ColumnLayout> load_format_file(const std::string& path,
                                                  const text::CodePage& code_page) {
   platform::InputFile file;
   if (!file.open(path, code_page)) return not_found(path);
-  platform::FdSource file_source(file.fd());
-  platform::PrefixSkippingSource source(file_source, code_page.byte_order_mark);
-  platform::ByteReader reader(source, platform::FileMode::Text);
+  platform::InputText text(file.fd(), code_page, /*skip_mark=*/true);
+  platform::ByteReader reader(text.source(), platform::FileMode::Text);
   platform::Outcome<std::vector<ItemSpec>> items = read_item_specs(reader);
   // A file that opens but cannot be read is reported like one that cannot be opened.
   if (reader.error()) return not_found(path);

@@ -7,6 +7,7 @@
 #include "formatter/messages.h"
 #include "formatter/tokens.h"
 #include "platform/byte_io.h"
+#include "platform/input_text.h"
 #include "text/cells.h"
 
 namespace kavrile7 {
@@ -53,7 +54,8 @@ std::string read_heading_line(platform::ByteReader& in) {
 }
 
 platform::Outcome<HeadingSpec> parse_heading_line(std::string_view line,
-                                                  const text::CodePage& code_page) {
+                                                  const text::CodePage& code_page,
+                                                  text::CsvMode csv) {
   std::array<std::string_view, 6> tokens;
   split_tokens(line, tokens);
   if (tokens[kTitle].empty() || tokens[kLinesPerPage].empty() || tokens[kDelimiterCode].empty() ||
@@ -71,7 +73,9 @@ platform::Outcome<HeadingSpec> parse_heading_line(std::string_view line,
   const DelimiterCode code =
       delimiter_of_code(static_cast<unsigned char>(tokens[kDelimiterCode][0]));
   heading.delimiter = code.delimiter;
-  heading.quote_mode = code.quote_mode;
+  heading.csv = csv;
+  heading.quote_mode = code.quote_mode && csv == text::CsvMode::Off;
+  if (csv != text::CsvMode::Off && code.delimiter == '"') return failure_with(kHeadingContentMessage);
   // Under UTF-8 a character of more bytes separates the fields as a whole (half-width
   // katakana or 、); under code page 932 a lead byte is a delimiter that never separates.
   const std::size_t first = text::first_character(code_page, tokens[kDelimiterCode]).bytes;
@@ -83,16 +87,16 @@ platform::Outcome<HeadingSpec> parse_heading_line(std::string_view line,
 }
 
 platform::Outcome<HeadingSpec> load_heading_file(const std::string& path,
-                                                 const text::CodePage& code_page) {
+                                                 const text::CodePage& code_page,
+                                                 text::CsvMode csv) {
   platform::InputFile file;
   if (!file.open(path, code_page)) return not_found(path);
-  platform::FdSource file_source(file.fd());
-  platform::PrefixSkippingSource source(file_source, code_page.byte_order_mark);
-  platform::ByteReader reader(source, platform::FileMode::Text);
+  platform::InputText text(file.fd(), code_page, /*skip_mark=*/true);
+  platform::ByteReader reader(text.source(), platform::FileMode::Text);
   const std::string line = read_heading_line(reader);
   // A file that opens but cannot be read is reported like one that cannot be opened.
   if (reader.error()) return not_found(path);
-  return parse_heading_line(line, code_page);
+  return parse_heading_line(line, code_page, csv);
 }
 
 }  // namespace kavrile7

@@ -11,6 +11,7 @@
 #include "platform/outcome.h"
 #include "platform/text_stream.h"
 #include "text/code_page.h"
+#include "text/csv_setting.h"
 
 namespace kavrile7 {
 
@@ -28,6 +29,9 @@ struct HeadingSpec {
   std::optional<unsigned char> date_kind;    // first byte of token 4
   std::optional<unsigned char> border_kind;  // first byte of token 5
   std::optional<std::int32_t> record_limit;  // value of token 6
+  // How the data file's fields are read: from the environment (KAV_CSV), not from the
+  // heading line. Under a CSV reading quote_mode is off: code q is the comma like c.
+  text::CsvMode csv = text::CsvMode::Off;
 };
 
 // The most bytes of the heading line that are read, its LF included.
@@ -43,17 +47,21 @@ std::string read_heading_line(platform::ByteReader& in);
 // record limit, separated by any runs of tabs and spaces. The delimiter codes t, s, c
 // and q give TAB, space, comma and comma with quote mode; any other first byte is the
 // delimiter itself, and under UTF-8 a first character of more than one byte is the
-// delimiter (delimiter_sequence). Fails with the heading content message, exit status 1, when the
-// line has fewer than three tokens or the lines per page are below 1.
+// delimiter (delimiter_sequence). csv goes into the spec as it is. Fails with the heading content
+// message, exit status 1, when the line has fewer than three tokens or the lines per page
+// are below 1, and under a CSV reading when the delimiter is the double quote, which
+// encloses fields there.
 platform::Outcome<HeadingSpec> parse_heading_line(
-    std::string_view line, const text::CodePage& code_page = text::code_page_by_number(932));
+    std::string_view line, const text::CodePage& code_page = text::code_page_by_number(932),
+    text::CsvMode csv = text::CsvMode::Off);
 
 // Opens the heading file at path, reads its first line and parses it; a byte order mark
 // of the code page at the file's start is left out. Fails with the not-found message
 // naming path when the file cannot be opened or read (a directory included), otherwise as
 // parse_heading_line.
 platform::Outcome<HeadingSpec> load_heading_file(
-    const std::string& path, const text::CodePage& code_page = text::code_page_by_number(932));
+    const std::string& path, const text::CodePage& code_page = text::code_page_by_number(932),
+    text::CsvMode csv = text::CsvMode::Off);
 
 }  // namespace kavrile7
 

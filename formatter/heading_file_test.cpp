@@ -122,6 +122,22 @@ TEST(HeadingFileTest, RejectsBadHeadingLines) {
   }
 }
 
+// Under a CSV reading code q is the comma, quotes and all, and the double quote cannot be
+// the delimiter: it encloses fields there.
+TEST(HeadingFileTest, CsvReading) {
+  const auto q = parse_heading_line("T 30 q\n", text::code_page_by_number(932),
+                                    text::CsvMode::Rfc4180Header);
+  ASSERT_TRUE(q.ok());
+  EXPECT_EQ(q.value().delimiter, ',');
+  EXPECT_FALSE(q.value().quote_mode);
+  EXPECT_EQ(q.value().csv, text::CsvMode::Rfc4180Header);
+  EXPECT_TRUE(parse_heading_line("T 30 \"\n").ok());
+  const auto quote =
+      parse_heading_line("T 30 \"\n", text::code_page_by_number(932), text::CsvMode::Rfc4180);
+  ASSERT_FALSE(quote.ok());
+  EXPECT_EQ(quote.failure().message, kHeadingContentMessage);
+}
+
 TEST(HeadingFileTest, ReadsAtMost513BytesOfTheFirstLine) {
   // 600 bytes: the third token starts at byte 511, so only its first three bytes are read
   // and the fourth token ("J") never is.

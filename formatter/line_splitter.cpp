@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formatter/work_escape.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -13,11 +15,7 @@ namespace kavrile7::split {
 bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
                         const std::array<std::array<std::uint8_t, 256>, text::kScannerStates>& next,
                         platform::ByteWriter& work) {
-  // Room for the whole chunk, so that data bytes go in without a check each: every input
-  // byte adds at most one byte to the line's text. The 16 more let end_line() copy
-  // fields 16 bytes at a time.
-  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
-  char* const base = text_.data();
+  char* const base = room_for(chunk.size());
   char* out = base + length_;
   std::uint8_t st = state_;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(chunk.data());
@@ -59,8 +57,7 @@ bool LineSplitter::take(std::string_view chunk, const ActionTable& actions,
 }
 
 bool LineSplitter::take_sequence(std::string_view chunk, platform::ByteWriter& work) {
-  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
-  char* const base = text_.data();
+  char* const base = room_for(chunk.size());
   char* out = base + length_;
   const std::size_t last = sequence_.size() - 1;
   for (const char c : chunk) {
@@ -93,8 +90,7 @@ bool LineSplitter::take_sequence(std::string_view chunk, platform::ByteWriter& w
 bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
                              platform::ByteWriter& work) {
   const unsigned char delimiter = delimiter_;
-  if (text_.size() < length_ + chunk.size() + 16) text_.resize(length_ + chunk.size() + 16);
-  char* const base = text_.data();
+  char* const base = room_for(chunk.size());
   char* out = base + length_;
   bool in = inside_;
   bool started = line_started_;
@@ -169,20 +165,11 @@ bool LineSplitter::take_fast(std::string_view chunk, const FastFlags& fast,
   return true;
 }
 
-namespace {
-
-// Writes text with its data bytes 0B as kEscapedVerticalTab (the delimited form keeps them
-// as they came; the terminated form has escaped them already).
-void write_escaped(std::string_view text, platform::ByteWriter& work) {
-  for (std::size_t at; (at = text.find(kFieldTerminator)) != std::string_view::npos;) {
-    work.write(text.substr(0, at));
-    work.put(kEscapedVerticalTab);
-    text.remove_prefix(at + 1);
-  }
-  work.write(text);
+void LineSplitter::write_escaped(std::string_view text, platform::ByteWriter& work) const {
+  // The delimited form keeps data bytes 0B as they came, and so does a CSV reading; the
+  // terminated form has escaped them already.
+  kavrile7::write_escaped(text, csv_, work);
 }
-
-}  // namespace
 
 void LineSplitter::write_long_fields(platform::ByteWriter& work) {
   for (; written_ < closed_; ++written_) {
@@ -195,7 +182,7 @@ void LineSplitter::write_long_fields(platform::ByteWriter& work) {
 void LineSplitter::spill(platform::ByteWriter& work) {
   // Bytes that may yet turn out to be a delimiter sequence stay held.
   const std::size_t hold = kept_ ? matched_ : 0;
-  if (!limit_ || lines_ < *limit_) {
+  if ((!limit_ || lines_ < *limit_) && !header_pending_) {
     if (!long_) {
       work.put(long_record_mark(delimited_ ? RecordForm::Delimited : RecordForm::Terminated));
       long_ = true;
@@ -214,6 +201,10 @@ void LineSplitter::spill(platform::ByteWriter& work) {
 }
 
 bool LineSplitter::end_line(platform::ByteWriter& work, std::size_t next_start) {
+  if (header_pending_) {
+    drop_header(next_start);
+    return true;
+  }
   ++lines_;
   if (limit_ && *limit_ < lines_) return false;
   int highest = highest_;
@@ -252,11 +243,19 @@ bool LineSplitter::end_line(platform::ByteWriter& work, std::size_t next_start) 
   closed_ = 0;
   highest_ = -1;
   line_started_ = false;
+  if (attention_) {
+    std::fill(special_.begin(), special_.end(), 0);
+    attention_ = false;
+  }
   open_field(next_start);
   return true;
 }
 
 void LineSplitter::write_record(int highest, platform::ByteWriter& work) {
+  if (attention_ || csv_one_column_) {
+    write_csv_record(highest, work);
+    return;
+  }
   // The record goes to the work file's buffer in one piece. Its fields are parts of the
   // line's text, which bounds their length; after each column comes a field terminator or
   // the delimiter, then at most two bytes for the line end. The room not used is given
@@ -279,18 +278,7 @@ void LineSplitter::write_record(int highest, platform::ByteWriter& work) {
   }
   char* out = room;
   for (int c = 0; c <= highest; ++c) {
-    if (reached_[c]) {
-      const std::size_t length = end_[c] - start_[c];
-#if defined(__SSE2__)
-      for (std::size_t i = 0; i < length; i += 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start_[c] + i)));
-      }
-#else
-      std::memcpy(out, text + start_[c], length);
-#endif
-      out += length;
-    }
+    if (reached_[c]) out = copy_field(text + start_[c], end_[c] - start_[c], out);
     if (!delimited_) {
       *out++ = kFieldTerminator;
     } else if (c < column_count_ - 1) {

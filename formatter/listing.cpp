@@ -8,6 +8,7 @@
 #include "formatter/plain_lines.h"
 #include "formatter/ruled_pages.h"
 #include "formatter/work_file.h"
+#include "platform/input_text.h"
 
 namespace kavrile7 {
 namespace {
@@ -24,9 +25,8 @@ std::optional<platform::Failure> produce_listing(platform::InputFile& data_file,
                                                  const ListingInputs& inputs,
                                                  platform::ByteWriter& out) {
   const platform::Failure silent_failure{"", platform::ExitStatus::Failure};
-  platform::FdSource file_source(data_file.fd());
-  platform::PrefixSkippingSource data_source(file_source, inputs.code_page.byte_order_mark);
-  platform::ByteReader data(data_source, platform::FileMode::Text, kPassBufferSize);
+  platform::InputText data_text(data_file.fd(), inputs.code_page, /*skip_mark=*/true);
+  platform::ByteReader data(data_text.source(), platform::FileMode::Text, kPassBufferSize);
   // A data file that opened but gives not even its first bytes counts as one that cannot
   // be opened, as the heading and format files do.
   if (data.peek_chunk().empty() && data.error()) return not_found(data_file.path());

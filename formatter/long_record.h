@@ -2,6 +2,7 @@
 #ifndef KAV_FORMATTER_LONG_RECORD_H_
 #define KAV_FORMATTER_LONG_RECORD_H_
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -60,33 +61,55 @@ class SpanCollector {
   ColumnSpans spans_;
 };
 
-// Reads ranges of the work file at any offset, data bytes 0B put back.
+// A piece of a text read back from the work file, its escapes put back.
+struct TextWindow {
+  std::uint64_t from = 0;  // where its bytes begin in the work file
+  std::uint64_t to = 0;    // and where they end
+  std::string text;
+  // Under a CSV reading, where an escape of two bytes stood for one byte of text: the
+  // places of those bytes in text, in order.
+  std::vector<std::size_t> escapes;
+  std::string raw;  // the bytes as read
+
+  // Where in the work file the bytes that text[i] on stand for begin (to for the end of
+  // the text).
+  std::uint64_t offset_of(std::size_t i) const;
+};
+
+// Reads ranges of the work file at any offset, escapes put back (see work_record.h; under
+// a CSV reading when csv).
 class WorkFileRange {
  public:
-  WorkFileRange(platform::ByteReader& work, std::size_t window)
-      : work_(work), window_(window < 8 ? 8 : window) {}
+  // A window holds at least 8 bytes of text (16 of the file under a CSV reading, whose
+  // escapes take two), so that a window that does not end the text holds more than the
+  // four bytes that a character may take.
+  WorkFileRange(platform::ByteReader& work, std::size_t window, bool csv = false)
+      : work_(work), window_(std::max<std::size_t>(window, csv ? 16 : 8)), csv_(csv) {}
 
-  // Reads [from, min(from + window, end)) into buffer, unescaped. Returns false on a read
-  // error or when the file ends before end.
-  bool read(std::uint64_t from, std::uint64_t end, std::string& buffer) const;
+  // Reads the text of [from, end) from its start into w: at most window bytes of the file,
+  // an escape that would be cut by the window's end left for the next read. Returns false
+  // on a read error or when the file ends before end.
+  bool read(std::uint64_t from, std::uint64_t end, TextWindow& w) const;
 
-  // Writes [from, end) to out as it stands (no LF is translated), unescaped.
+  // Writes the text of [from, end) to out as it stands (no LF is translated).
   bool copy(std::uint64_t from, std::uint64_t end, platform::ByteWriter& out) const;
 
   std::size_t window() const { return window_; }
+  bool csv() const { return csv_; }
 
  private:
   platform::ByteReader& work_;
   std::size_t window_;
+  bool csv_;
 };
 
 // One column text of a long record cut into the sub-lines of its cell, as the ruled pages
-// cut a text they hold (see protect_wrap_points and wrap_by_cells), handed out one at a
-// time.
+// cut a text they hold (see protect_wrap_points and wrap_by_cells, and their forms for the
+// line ends of a CSV reading's texts when lines), handed out one at a time.
 class ColumnCursor {
  public:
-  ColumnCursor(const text::CodePage& code_page, int width)
-      : code_page_(code_page), width_(static_cast<std::size_t>(width)) {}
+  ColumnCursor(const text::CodePage& code_page, int width, bool lines = false)
+      : code_page_(code_page), width_(static_cast<std::size_t>(width)), lines_(lines) {}
 
   // Starts on the text [begin, end); inside tells whether a double-byte character is open
   // before it (a byte-per-cell code page carries that from one column to the next).
@@ -104,19 +127,22 @@ class ColumnCursor {
   int write_next_by_cells(const WorkFileRange& range, platform::ByteWriter& out);
   int write_long_sub_line(const WorkFileRange& range, platform::ByteWriter& out);
 
+  // Cuts window_ into sub_lines_ by cells.
+  void wrap_window();
+
   const text::CodePage& code_page_;
   const std::size_t width_;
+  const bool lines_;       // the text may hold line ends
   std::uint64_t pos_ = 0;  // the first byte of the text not yet cut
   std::uint64_t end_ = 0;
   bool inside_ = false;
-  std::string window_;  // text read from pos_ on (by cells), or from before it
+  bool fresh_ = true;      // by bytes, with lines: see protect_wrap_points_by_lines
+  TextWindow window_;      // text read from pos_ on (by cells), or from before it
   // By bytes: the cut text (spaces at wrap points) not yet handed out; it begins at a
   // sub-line's start.
   std::string cut_;
   std::size_t taken_ = 0;
-  // By cells: the sub-lines of window_, which begins at window_begin_, and how many of
-  // them are certain and handed out.
-  std::uint64_t window_begin_ = 0;
+  // By cells: the sub-lines of window_, and how many of them are certain and handed out.
   std::vector<SubLine> sub_lines_;
   std::size_t certain_ = 0;
   std::size_t next_ = 0;

@@ -52,6 +52,26 @@ std::string draw_field(text::TestBytes& random, bool combining_run) {
   return field;
 }
 
+// A field as a CSV file holds it: now and then quoted, with line ends (LF, CR LF) and
+// delimiters in its text, its quotes doubled.
+std::string draw_csv_field(text::TestBytes& random, const std::string& delimiter,
+                           bool combining_run) {
+  std::string text = draw_field(random, combining_run);
+  if (random.below(2) == 0) {
+    // Unquoted: a quote may stand anywhere but first.
+    if (!text.empty() && text[0] == '"') text.insert(0, "a");
+    return text;
+  }
+  static const char* const kInside[] = {"\n", "\r\n", "\n\n", ""};
+  for (std::size_t i = random.below(4); i > 0; --i) {
+    const std::string piece = random.below(3) == 0 ? delimiter : kInside[random.below(4)];
+    text.insert(random.below(text.size() + 1), piece);
+  }
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
 struct Case {
   HeadingSpec heading;
   ColumnLayout layout;
@@ -79,6 +99,12 @@ Case draw_case(text::TestBytes& random, const text::CodePage& code_page) {
       c.heading.delimiter = '\t';
   }
   if (random.below(5) == 0) c.heading.record_limit = static_cast<std::int32_t>(random.below(6));
+  // A CSV reading now and then, quote mode or not.
+  const std::size_t csv = random.below(6);
+  if (csv < 2) {
+    c.heading.csv = csv == 0 ? text::CsvMode::Rfc4180 : text::CsvMode::Rfc4180Header;
+    c.heading.quote_mode = false;
+  }
 
   // Items printed or not, in an order of their own.
   const int items = 1 + static_cast<int>(random.below(6));
@@ -110,7 +136,9 @@ Case draw_case(text::TestBytes& random, const text::CodePage& code_page) {
     const std::size_t fields = random.below(static_cast<std::size_t>(items) + 2);
     for (std::size_t f = 0; f < fields; ++f) {
       if (f > 0) c.data += delimiter;
-      c.data += draw_field(random, random.below(12) == 0);
+      const bool combining_run = random.below(12) == 0;
+      c.data += c.heading.csv != text::CsvMode::Off ? draw_csv_field(random, delimiter, combining_run)
+                                                    : draw_field(random, combining_run);
     }
     if (l + 1 < lines || random.below(2) == 0) c.data += "\n";
   }
@@ -136,8 +164,11 @@ Outputs run_listing(const Case& c, const text::CodePage& code_page, const PassLi
     bool long_records = false;
     const auto count = run_data_pass(data, c.heading, c.layout, code_page, work_writer, form,
                                      DataPassLoop::Fastest, limits, &long_records);
-    EXPECT_TRUE(count.ok());
-    if (!count.ok()) return result;
+    if (!count.ok()) {
+      // A quote left open (CSV): the same failure whatever the limits.
+      result.pages = result.plain = count.failure().message;
+      return result;
+    }
 
     platform::StringSource work_source(work_sink.bytes(), buffer);
     platform::ByteReader work(work_source, platform::FileMode::Binary, buffer);

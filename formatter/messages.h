@@ -2,6 +2,7 @@
 #ifndef KAV_FORMATTER_MESSAGES_H_
 #define KAV_FORMATTER_MESSAGES_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,27 @@ inline constexpr std::string_view kCodePageMessage =
     "65001\xA4"
     "utf8\xA4"
     "utf-8\x82\xC5\x82\xB7\xA1\n";
+
+// "環境変数KAV_CSVの値に間違いがあります｡\n指定できる値は0､1､headerです｡\n": the CSV variable
+// names no reading that the programs know.
+inline constexpr std::string_view kCsvSettingMessage =
+    "\x8A\xC2\x8B\xAB\x95\xCF\x90\x94KAV_CSV\x82\xCC\x92\x6C\x82\xC9\x8A\xD4\x88\xE1\x82\xA2"
+    "\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\xA1\n"
+    "\x8E\x77\x92\xE8\x82\xC5\x82\xAB\x82\xE9\x92\x6C\x82\xCD"
+    "0\xA4"
+    "1\xA4"
+    "header\x82\xC5\x82\xB7\xA1\n";
+
+// "データファイルの%d行目で始まる項目の引用符が閉じていません｡\n" with the line number: a
+// quoted field of the data file is still open at its end (CSV reading); exit status 1.
+inline platform::Failure open_quote(std::int64_t line) {
+  std::string message = "\x83\x66\x81\x5B\x83\x5E\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC";
+  message += std::to_string(line);
+  message +=
+      "\x8D\x73\x96\xDA\x82\xC5\x8E\x6E\x82\xDC\x82\xE9\x8D\x80\x96\xDA\x82\xCC\x88\xF8\x97\x70"
+      "\x95\x84\x82\xAA\x95\xC2\x82\xB6\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\xA1\n";
+  return {std::move(message), platform::ExitStatus::Failure};
+}
 
 // The failure for an input file that cannot be opened or read: the path exactly as
 // typed (its bytes as they stand), then kNotFoundSuffix; exit status 1.

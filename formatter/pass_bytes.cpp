@@ -10,10 +10,12 @@ ActionTable make_actions(const HeadingSpec& heading) {
     const bool single = state == 1;
     for (int b = 0; b < 256; ++b) {
       Action a = kData;
-      if (below_lead && b == heading.delimiter) {
+      if (below_lead && b == heading.delimiter && heading.delimiter_sequence.empty()) {
         a = kDelimiter;
       } else if (heading.quote_mode && b == '"' && single) {
         a = kDrop;
+      } else if (heading.csv != text::CsvMode::Off && b == '"' && single) {
+        a = kQuote;
       } else if (b == '\n') {
         a = kLineEnd;
       } else if (b == kFieldTerminator) {
@@ -61,6 +63,21 @@ std::optional<BlockSets> make_block_sets(const FastFlags& fast, const text::Code
       sets.specials[count++] = static_cast<unsigned char>(b);
     }
   }
+  for (std::size_t i = count; i < sets.specials.size(); ++i) sets.specials[i] = sets.specials[0];
+  return sets;
+}
+
+std::optional<BlockSets> make_csv_block_sets(const FastFlags& fast, const text::CodePage& cp,
+                                             unsigned char delimiter, RecordForm form) {
+  if (!cp.leads_are_trails) return std::nullopt;
+  BlockSets sets;
+  std::size_t count = 0;
+  const unsigned char kinds[] = {
+      '\n', '"', form == RecordForm::Terminated ? static_cast<unsigned char>(kFieldTerminator)
+                                                : static_cast<unsigned char>('\r')};
+  for (const unsigned char b : kinds) sets.specials[count++] = b;
+  if (delimiter != sets.specials[2]) sets.specials[count++] = delimiter;
+  sets.delimiter_is_data = !(fast.flags[delimiter] & kSpecial);
   for (std::size_t i = count; i < sets.specials.size(); ++i) sets.specials[i] = sets.specials[0];
   return sets;
 }

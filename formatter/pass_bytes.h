@@ -22,6 +22,7 @@ enum Action : std::uint8_t {
   kDrop,         // a double quote in quote mode
   kLineEnd,      // LF, whatever its class
   kVerticalTab,  // data byte 0B, stored escaped
+  kQuote,        // a double quote under a CSV reading
 };
 
 // Scanner states of code_page.next_state: 0 Control, 1 Single, 2 Lead, 3 Trail (outside,
@@ -29,7 +30,7 @@ enum Action : std::uint8_t {
 using ActionTable = std::array<std::array<std::uint8_t, 256>, text::kScannerStates>;
 
 // The classifier loop's table: the action of byte b read in scanner state s is
-// table[s][b].
+// table[s][b]. A delimiter of several bytes is left to the loop that matches it.
 ActionTable make_actions(const HeadingSpec& heading);
 
 // Byte flags of the fast loop, which tracks only whether the scanner is inside a
@@ -63,6 +64,9 @@ std::optional<FastFlags> make_fast_flags(const HeadingSpec& heading, const text:
 // code page to be a trail byte.
 struct BlockSets {
   std::array<unsigned char, 4> specials{};
+  // Under a CSV reading: the delimiter is among them though it never ends a field (a lead
+  // byte), for the quotes of plain output.
+  bool delimiter_is_data = false;
 };
 
 // The block loop's special bytes, or none when the code page does not suit it.
@@ -70,6 +74,12 @@ struct BlockSets {
 // is the delimiter.
 std::optional<BlockSets> make_block_sets(const FastFlags& fast, const text::CodePage& cp,
                                          unsigned char delimiter, RecordForm form);
+
+// The same for a CSV reading: LF, the double quote, the delimiter, and the one more byte
+// that a record writes otherwise than as it came (0B in the terminated form, CR in the
+// delimited form, which quotes a field that holds one).
+std::optional<BlockSets> make_csv_block_sets(const FastFlags& fast, const text::CodePage& cp,
+                                             unsigned char delimiter, RecordForm form);
 #endif  // __SSE2__
 
 }  // namespace kavrile7::split

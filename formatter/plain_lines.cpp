@@ -5,17 +5,43 @@
 #include <string_view>
 
 #include "formatter/long_record.h"
+#include "formatter/quoted_fields.h"
 
 namespace kavrile7 {
 namespace {
+
+// Writes the text [begin, end) of the work file as a field of a CSV reading's output:
+// quoted when it needs to be, which a first reading of it tells.
+bool copy_csv_field(std::uint64_t begin, std::uint64_t end, const HeadingSpec& heading,
+                    const WorkFileRange& range, platform::ByteWriter& out) {
+  QuotingCheck check(heading.delimiter, heading.delimiter_sequence);
+  TextWindow w;
+  for (std::uint64_t from = begin; from < end && !check.needed(); from = w.to) {
+    if (!range.read(from, end, w)) return false;
+    check.take(w.text);
+  }
+  if (!check.needed()) return range.copy(begin, end, out);
+  out.put('"');
+  for (std::uint64_t from = begin; from < end && !out.failed(); from = w.to) {
+    if (!range.read(from, end, w)) return false;
+    write_quoted_text(w.text, out);
+  }
+  out.put('"');
+  return true;
+}
 
 // Writes the line of a long record whose texts spans found.
 bool write_long_line(const ColumnSpans& spans, const HeadingSpec& heading,
                      const ColumnLayout& layout, const WorkFileRange& range,
                      platform::ByteWriter& out) {
   const char delimiter = static_cast<char>(heading.delimiter);
+  const bool csv = heading.csv != text::CsvMode::Off;
   for (int c = 0; c <= spans.highest; ++c) {
-    if (!range.copy(spans.begin[c], spans.end[c], out)) return false;
+    const bool copied = csv ? copy_csv_field(spans.begin[c], spans.end[c], heading, range, out)
+                            : range.copy(spans.begin[c], spans.end[c], out);
+    if (!copied) return false;
+    // A single empty column, as the short lines write it.
+    if (csv && layout.column_count == 1 && spans.begin[c] == spans.end[c]) out.write_as_is("\"\"");
     if (c < layout.column_count - 1) {
       out.write_as_is(heading.delimiter_sequence.empty() ? std::string_view(&delimiter, 1)
                                                          : heading.delimiter_sequence);
@@ -30,7 +56,7 @@ bool write_long_line(const ColumnSpans& spans, const HeadingSpec& heading,
 bool copy_plain_lines(const HeadingSpec& heading, const ColumnLayout& layout,
                       platform::ByteReader& work, platform::ByteWriter& out,
                       bool long_records, const PassLimits& limits) {
-  const WorkFileRange range(work, limits.window);
+  const WorkFileRange range(work, limits.window, heading.csv != text::CsvMode::Off);
   SpanCollector spans(layout);
   bool collecting = false;  // a long record is going by: spans finds its texts
   std::uint64_t offset = 0;  // of the chunk's first byte in the work file

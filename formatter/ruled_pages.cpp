@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formatter/long_record.h"
+#include "formatter/work_escape.h"
 #include "formatter/work_record.h"
 #include "text/cells.h"
 
@@ -44,8 +45,11 @@ struct Cell {
   // Under a byte-per-cell code page the text with the spaces that protect its wrap
   // points, every sub-line but the last width bytes.
   std::string bytes;
-  // The text with its data bytes 0B put back, when it held one.
+  // The text with its escapes put back, when it held one.
   std::string unescaped;
+  // Under UTF-8, a text of a CSV reading that holds line ends: the bytes that its
+  // sub-lines show, without the line ends.
+  std::string shown;
   // Under UTF-8: the text, in the record or in bytes, and its sub-lines.
   std::string_view text;
   std::vector<SubLine> sub_lines;
@@ -58,6 +62,7 @@ class PagePrinter {
         count_(record_count),
         out_(out),
         bar_(setup.frames.vertical_bar),
+        csv_(setup.heading.csv != text::CsvMode::Off),
         cells_(static_cast<std::size_t>(setup.layout.column_count)),
         slices_(static_cast<std::size_t>(setup.layout.column_count)),
         table_width_(text::text_cells(setup.code_page, setup.frames.top_rule)),
@@ -69,7 +74,7 @@ class PagePrinter {
     row_size_ += out.text_mode() ? 2 : 1;  // the line end
     for (int j = 0; j < setup.layout.column_count; ++j) {
       column_of_output_[j] = setup.layout.output_item_order[j] - 1;
-      cursors_.emplace_back(setup.code_page, setup.layout.column_width[j]);
+      cursors_.emplace_back(setup.code_page, setup.layout.column_width[j], csv_);
     }
   }
 
@@ -88,6 +93,14 @@ class PagePrinter {
   void print_row(std::size_t sub);
   // The same, for cells cut by display cells (UTF-8).
   void print_row_by_cells(std::size_t sub);
+  // Cuts column c's text into the sub-lines of its cell; returns how many there are. Made
+  // part of the loop of print_record, which runs it for every cell.
+  __attribute__((always_inline)) std::size_t cut_cell(int c);
+  // The same for every column of a record of a CSV reading, whose texts may hold line ends;
+  // returns the record's height.
+  std::size_t cut_cells_of_lines();
+  // Cuts a text that holds line ends into the sub-lines of cell (see wrap_lines_by_cells).
+  void cut_lines(std::string_view text, int width, Cell& cell);
   void print_foot();
   void line(std::string_view text) {
     out_.write(text);
@@ -98,6 +111,7 @@ class PagePrinter {
   const std::int64_t count_;
   platform::ByteWriter& out_;
   const std::string_view bar_;
+  const bool csv_;       // a CSV reading: texts escape their line ends too, and may hold them
   bool inside_ = false;  // a double-byte character is open; carried across a record's columns
   std::array<int, kMaxItems> column_of_output_{};
   std::array<std::string_view, kMaxItems> texts_{};  // the column texts of a record
@@ -117,6 +131,19 @@ class PagePrinter {
   std::int64_t line_counter_ = 0;
 };
 
+inline std::size_t PagePrinter::cut_cell(int c) {
+  const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
+  Cell& cell = cells_[c];
+  if (s_.code_page.unicode) {
+    cell.text = texts_[c];
+    wrap_by_cells(cell.text, static_cast<int>(width), s_.code_page, cell.sub_lines);
+    return cell.sub_lines.size();
+  }
+  cell.bytes.clear();
+  protect_wrap_points(texts_[c], static_cast<int>(width), s_.code_page, inside_, cell.bytes);
+  return (cell.bytes.size() + width - 1) / width;
+}
+
 void PagePrinter::print_record(std::string_view record, bool long_form) {
   ++records_read_;
   // Split into column texts, unescaping data bytes 0B; columns past the record stay empty.
@@ -131,8 +158,8 @@ void PagePrinter::print_record(std::string_view record, bool long_form) {
     const int c = long_form ? column_of_output_[k] : k;
     if (escapes && text.find(kEscapedVerticalTab) != std::string_view::npos) {
       std::string& unescaped = cells_[c].unescaped;
-      unescaped.assign(text);
-      std::replace(unescaped.begin(), unescaped.end(), kEscapedVerticalTab, kFieldTerminator);
+      unescaped.clear();
+      append_unescaped(text, csv_, unescaped);
       text = unescaped;
     }
     texts_[c] = text;
@@ -140,18 +167,11 @@ void PagePrinter::print_record(std::string_view record, bool long_form) {
 
   inside_ = false;  // every record starts outside a character
   std::size_t height = 0;
-  for (int c = 0; c < columns; ++c) {
-    const auto width = static_cast<std::size_t>(s_.layout.column_width[c]);
-    Cell& cell = cells_[c];
-    if (s_.code_page.unicode) {
-      cell.text = texts_[c];
-      wrap_by_cells(cell.text, static_cast<int>(width), s_.code_page, cell.sub_lines);
-      height = std::max(height, cell.sub_lines.size());
-    } else {
-      cell.bytes.clear();
-      protect_wrap_points(texts_[c], static_cast<int>(width), s_.code_page, inside_, cell.bytes);
-      height = std::max(height, (cell.bytes.size() + width - 1) / width);
-    }
+  // A text of a CSV reading holds a line end only where the record held an escape.
+  if (csv_ && escapes) {
+    height = cut_cells_of_lines();
+  } else {
+    for (int c = 0; c < columns; ++c) height = std::max(height, cut_cell(c));
   }
 
   if (headed_page_ != page_) print_head();
@@ -163,6 +183,43 @@ void PagePrinter::print_record(std::string_view record, bool long_form) {
     }
   }
   end_record(height);
+}
+
+std::size_t PagePrinter::cut_cells_of_lines() {
+  std::size_t height = 0;
+  for (int c = 0; c < s_.layout.column_count; ++c) {
+    if (texts_[c].find('\n') == std::string_view::npos) {
+      height = std::max(height, cut_cell(c));
+      continue;
+    }
+    const int width = s_.layout.column_width[c];
+    cut_lines(texts_[c], width, cells_[c]);
+    height = std::max(height, s_.code_page.unicode
+                                  ? cells_[c].sub_lines.size()
+                                  : (cells_[c].bytes.size() + static_cast<std::size_t>(width) - 1) /
+                                        static_cast<std::size_t>(width));
+  }
+  return height;
+}
+
+void PagePrinter::cut_lines(std::string_view text, int width, Cell& cell) {
+  if (!s_.code_page.unicode) {
+    cell.bytes.clear();
+    bool fresh = true;
+    protect_wrap_points_by_lines(text, width, s_.code_page, inside_, fresh, cell.bytes);
+    end_wrapped_lines(width, fresh, cell.bytes);
+    return;
+  }
+  // The rows copy each sub-line from one text: the line ends go.
+  wrap_lines_by_cells(text, width, s_.code_page, cell.sub_lines);
+  cell.shown.clear();
+  std::size_t from = 0;
+  for (SubLine& sub : cell.sub_lines) {
+    cell.shown += sub_line_text(text, from, sub.end);
+    from = sub.end;
+    sub.end = cell.shown.size();
+  }
+  cell.text = cell.shown;
 }
 
 bool PagePrinter::print_long_record(const ColumnSpans& spans, const WorkFileRange& range) {
@@ -311,7 +368,7 @@ bool write_ruled_pages(const PageSetup& setup, std::int64_t record_count,
                        platform::ByteReader& work, platform::ByteWriter& out,
                        const PassLimits& limits) {
   PagePrinter printer(setup, record_count, out);
-  const WorkFileRange range(work, limits.window);
+  const WorkFileRange range(work, limits.window, setup.heading.csv != text::CsvMode::Off);
   SpanCollector spans(setup.layout);
   // Records are printed where they lie in the reader's buffer; only one that a buffer
   // boundary cuts is put together in carry. One longer than limits.record is not held:

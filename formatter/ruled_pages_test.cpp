@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "formatter/test_layout.h"
 #include "text/sjis_scanner.h"
@@ -256,6 +258,60 @@ TEST(RuledPagesTest, EscapedVerticalTabIsShownAsData) {
                        "    " + kV + "\r\n"),
               std::string::npos)
         << out;
+  }
+}
+
+// Under a CSV reading a text's line end (escaped in the work file as 1A J) ends the
+// cell's sub-line, and the text goes on at the start of the next: an empty line takes a
+// sub-line of its own, a line that fills its sub-line takes no more, and the record is as
+// tall as its tallest cell. The same rows from a record held in memory and from one read
+// back column by column, under code page 932 and UTF-8 in both width settings.
+TEST(RuledPagesTest, LineEndsInCellsUnderEveryCodePage) {
+  const std::string a = "\xE3\x81\x82";  // あ
+  const std::string e = "\xC3\xA9";       // é: two cells wide, one narrow
+  const struct {
+    const char* what;
+    int code_page;
+    bool narrow;
+    std::string work;  // one record of two columns of width 4
+    std::vector<std::pair<std::string, std::string>> rows;
+  } cases[] = {
+      {"932: a line end, a wrap, an empty line and a last one", 932, false,
+       "ab\x1AJ" "cdefg\x0B\x1AJx\x1AJ\x0B\n",
+       {{"ab  ", "    "}, {"cdef", "x   "}, {"g   ", "    "}}},
+      {"932: a full line takes no more; a kanji moves past the wrap point", 932, false,
+       "abcd\x1AJ" "efg\x88\x9F\x0B\x1AJ\x1AJ\x0B\n",
+       {{"abcd", "    "}, {"efg ", "    "}, {"\x88\x9F  ", "    "}}},
+      {"932: a line end alone", 932, false, "\x1AJ\x0B" "a\x0B\n", {{"    ", "a   "}, {"    ", "    "}}},
+      {"65001 wide", 65001, false, e + e + e + "\x1AJ" "a\x0B" + a + "\x1AJ" + a + a + a + "\x0B\n",
+       {{e + e, a + "  "}, {e + "  ", a + a}, {"a   ", a + "  "}}},
+      {"65001 narrow", 65001, true, e + e + e + "\x1AJ" "a\x0B" + a + "\x1AJ" + a + a + a + "\x0B\n",
+       {{e + e + e + " ", a + "  "}, {"a   ", a + a}, {"    ", a + "  "}}},
+      {"65001: a full line, then an empty one", 65001, false, "abcd\x1AJ\x1AJ\x0B\x0B\n",
+       {{"abcd", "    "}, {"    ", "    "}, {"    ", "    "}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const text::CodePage& cp = text::code_page_by_number(c.code_page, c.narrow);
+    Page p = page(30, {{1, 4}, {2, 4}}, 'N');
+    p.heading.csv = text::CsvMode::Rfc4180;
+    p.frames.vertical_bar = c.code_page == 932 ? kV : "|";
+    const std::string bar = p.frames.vertical_bar;
+    std::string rows;
+    for (const auto& [left, right] : c.rows) rows += bar + left + bar + right + bar + "\r\n";
+    const std::string head_end = p.frames.separator + "\r\n";
+    const std::string expected = head_end + rows + p.frames.bottom_rule;
+    for (const PassLimits& limits : {PassLimits{}, PassLimits{1, 1, 16}}) {
+      platform::StringSource source(c.work, 5);
+      platform::ByteReader reader(source, platform::FileMode::Binary, 5);
+      platform::StringSink sink;
+      platform::ByteWriter out(sink, platform::FileMode::Text);
+      const PageSetup setup{false, p.heading, p.date_text, p.layout, p.frames, cp};
+      ASSERT_TRUE(write_ruled_pages(setup, 1, reader, out, limits));
+      ASSERT_TRUE(out.flush());
+      EXPECT_NE(sink.bytes().find(expected), std::string::npos)
+          << "record limit " << limits.record << ":\n" << sink.bytes();
+    }
   }
 }
 

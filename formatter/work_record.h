@@ -13,6 +13,13 @@ namespace kavrile7 {
 inline constexpr char kFieldTerminator = '\x0B';
 inline constexpr char kEscapedVerticalTab = '\x1A';
 
+// Under a CSV reading a text may hold line ends as well, and 0B and LF are each stored as
+// two bytes: kEscapedVerticalTab, then the letter that names the byte in caret notation
+// (^K, ^J). Neither byte is a field terminator or a line end, so a record is found in the
+// work file as it is without a CSV reading, and its texts hold every byte as it came.
+inline constexpr char kCsvVerticalTab = 'K';
+inline constexpr char kCsvLineEnd = 'J';
+
 // How the pass writes a line's columns.
 enum class RecordForm {
   // The terminated form above, which the ruled pages read back.
@@ -34,7 +41,8 @@ struct PassLimits {
   // The output passes hold a record of at most this many bytes; a longer one is read from
   // the work file where it lies, a column at a time.
   std::size_t record = 256 * 1024;
-  // Bytes that each column of such a record reads at once (at least 8).
+  // Bytes that each column of such a record reads at once (at least 8; 16 under a CSV
+  // reading, whose escapes take two bytes).
   std::size_t window = 4 * 1024;
 };
 

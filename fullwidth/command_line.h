@@ -25,6 +25,9 @@ struct ConverterSettings {
   std::optional<unsigned char> delimiter;
   // True for code q only: mode 2 leaves the double quotation mark half-width.
   bool quote_mode = false;
+  // Mode 2 reads the fields as RFC 4180 writes them (KAV_CSV; see convert_csv_fields),
+  // code q then being the comma like c.
+  bool csv = false;
   // The text file, exactly as typed.
   std::string text_file;
 };

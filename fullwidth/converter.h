@@ -9,6 +9,7 @@
 #include "platform/outcome.h"
 #include "platform/text_stream.h"
 #include "text/code_page.h"
+#include "text/csv_setting.h"
 
 namespace fullwidth {
 
@@ -16,7 +17,9 @@ namespace fullwidth {
 // Fails with the not-found message for settings.text_file and exit status 1 when nothing
 // can be read from source at all (a read error before the first byte), and with exit
 // status 1 and no message when a read error cuts the text short; what was converted up
-// to then stays in out. Does not flush out.
+// to then stays in out. Mode 2 under a CSV reading converts the whole text, then fails
+// with the message that names the line where a quoted field began that the text leaves
+// open (exit status 1). Does not flush out.
 std::optional<platform::Failure> convert_text(const ConverterSettings& settings,
                                               const text::CodePage& code_page,
                                               platform::ByteSource& source,
@@ -32,9 +35,11 @@ std::optional<platform::Failure> convert_text(const ConverterSettings& settings,
 // the setting names no known code page, the text file cannot be opened or read, is
 // standard_output itself (nothing is written then), memory runs out, or the output of an
 // otherwise good run cannot be written; else 0. Every text is in the code page of setting,
-// the one that main chose for the arguments and the terminal (932 when it names none).
+// the one that main chose for the arguments and the terminal (932 when it names none). csv
+// says how mode 2 reads its fields (KAV_CSV); when it names no reading, a message says so
+// (exit status 1) after the code page's test and before the text file is opened.
 int run(int argc, const char* const* argv, const text::CodePageSetting& setting,
-        platform::ByteSink& standard_output);
+        platform::ByteSink& standard_output, const text::CsvSetting& csv = {});
 
 }  // namespace fullwidth
 

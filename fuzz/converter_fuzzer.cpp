@@ -2,7 +2,9 @@
 // Fuzzes the converter's three modes over any text, read in pieces of any size and
 // written in text mode, as the program does.
 //
-// Input: mode, delimiter code, read size, code page; then the text file. The checks
+// Input: mode, delimiter code, read size, code page, CSV reading; then the text file. Under
+// a CSV reading mode 2 is held to its promise: the output, read as the formatter reads
+// it, gives the records of the input, each field converted. The checks
 // follow the bytes of a byte-per-cell code page, so UTF-8 is not among the code pages;
 // UTF-8 is held to code page 932 instead: the UTF-8 form of the text's whole characters,
 // converted under UTF-8, gives the UTF-8 form of what code page 932 gives for them.
@@ -12,6 +14,7 @@
 
 #include "fullwidth/command_line.h"
 #include "fullwidth/converter.h"
+#include "fuzz/csv_model.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/text_stream.h"
 #include "text/cp932_unicode.h"
@@ -113,24 +116,66 @@ std::string whole_characters(const std::string& text_bytes) {
   return whole;
 }
 
-// What the converter writes for text under the code page, as the program writes it.
-std::string converted(const fullwidth::ConverterSettings& settings, const text::CodePage& code_page,
-                      const std::string& text_bytes, std::size_t read_size) {
+// What the converter writes for text under the code page, as the program writes it, and
+// the message of a failure (a quote left open under a CSV reading).
+struct Converted {
+  std::string bytes;
+  std::string failure;
+};
+Converted converted(const fullwidth::ConverterSettings& settings, const text::CodePage& code_page,
+                    const std::string& text_bytes, std::size_t read_size) {
   platform::StringSource source(text_bytes, read_size);
   platform::StringSink sink;
   platform::ByteWriter out(sink, platform::FileMode::Text);
   const auto failure = fullwidth::convert_text(settings, code_page, source, out);
-  check(!failure && out.flush(), "every text is converted");
-  return sink.bytes();
+  check(out.flush(), "every text is converted");
+  check(!failure || (settings.csv && !failure->message.empty()),
+        "only a quote left open fails a conversion, with a message");
+  return {sink.bytes(), failure ? failure->message : std::string()};
+}
+
+// Mode 2 under a CSV reading: the records of the output are those of the input, each
+// field's text converted where it stands (a byte with a full-width form, where no
+// double-byte character is open, in its full-width form), a quote left open at the same
+// line.
+void check_csv_fields(const std::string& input, const std::string& output,
+                      const fullwidth::ConverterSettings& settings,
+                      const text::CodePage& code_page) {
+  const fuzz::CsvReading before = fuzz::read_csv(input, settings.delimiter, "", code_page);
+  const fuzz::CsvReading after = fuzz::read_csv(output, settings.delimiter, "", code_page);
+  check(after.open_quote_line == before.open_quote_line,
+        "a quote left open stays open at the line where it began");
+  check(after.records.size() == before.records.size(), "the same number of records");
+  for (std::size_t r = 0; r < before.records.size(); ++r) {
+    const fuzz::CsvRecord& in_record = before.records[r];
+    const fuzz::CsvRecord& out_record = after.records[r];
+    check(out_record.size() == in_record.size(), "the same number of fields in each record");
+    for (std::size_t f = 0; f < in_record.size(); ++f) {
+      std::string expected;
+      bool inside = in_record[f].inside_at_start;
+      for (const char ch : in_record[f].text) {
+        const auto b = static_cast<unsigned char>(ch);
+        const std::uint16_t full = text::to_full_width(code_page, b);
+        if (!inside && full >= 0x100) {
+          expected += static_cast<char>(full >> 8);
+          expected += static_cast<char>(full & 0xFF);
+        } else {
+          expected += ch;
+        }
+        inside = text::inside_after(code_page, inside, b);
+      }
+      check(out_record[f].text == expected, "each field's text is converted, and only that");
+    }
+  }
 }
 
 void check_utf8_twin(const fullwidth::ConverterSettings& settings, const std::string& file,
                      std::size_t read_size) {
   const std::string whole = whole_characters(file);
-  const std::string sjis = converted(settings, text::code_page_by_number(932), whole, read_size);
-  const std::string utf8 = converted(settings, text::code_page_by_number(65001),
-                                     text::utf8_from_cp932(whole), read_size);
-  check(utf8 == text::utf8_from_cp932(sjis),
+  const Converted sjis = converted(settings, text::code_page_by_number(932), whole, read_size);
+  const Converted utf8 = converted(settings, text::code_page_by_number(65001),
+                                   text::utf8_from_cp932(whole), read_size);
+  check(utf8.bytes == text::utf8_from_cp932(sjis.bytes) && utf8.failure == sjis.failure,
         "under UTF-8 the text gives the UTF-8 form of its code page 932 output");
 }
 
@@ -143,25 +188,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* code = kCodes[in.pick(sizeof kCodes / sizeof kCodes[0])];
   const std::size_t read_size = fuzz::pick_read_size(in);
   const text::CodePage& code_page = fuzz::pick_byte_code_page(in);
+  const bool csv = in.pick(3) == 0;
   const std::string file = in.rest();
 
   const char* const argv[] = {"Kavzuno7", mode.c_str(), code, "text.txt", nullptr};
-  const platform::Outcome<fullwidth::ConverterSettings> settings =
+  platform::Outcome<fullwidth::ConverterSettings> settings =
       fullwidth::parse_command_line(4, argv);
   check(settings.ok(), "three arguments are a command line");
+  if (csv) {
+    settings.value().csv = true;
+    settings.value().quote_mode = false;
+  }
 
-  platform::StringSource source(file, read_size);
-  platform::StringSink sink;
-  platform::ByteWriter out(sink, platform::FileMode::Text);
-  const auto failure = fullwidth::convert_text(settings.value(), code_page, source, out);
-  check(!failure && out.flush(), "every text is converted");
+  const Converted result = converted(settings.value(), code_page, file, read_size);
   std::string output;
-  check(fuzz::strip_written_crs(sink.bytes(), output), "every LF is written as CR LF");
+  check(fuzz::strip_written_crs(result.bytes, output), "every LF is written as CR LF");
 
   if (code_page.number == 932) check_utf8_twin(settings.value(), file, read_size);
 
   const std::string input = fuzz::text_mode(file);
-  if (settings.value().mode == ConverterMode::SpaceCorrection) {
+  if (csv && settings.value().mode == ConverterMode::Fields) {
+    check_csv_fields(input, output, settings.value(), code_page);
+    const std::int64_t open = fuzz::read_csv(input, settings.value().delimiter, "", code_page).open_quote_line;
+    check((open > 0) == !result.failure.empty() &&
+              (open == 0 || result.failure.find(std::to_string(open)) != std::string::npos),
+          "a quote left open fails the conversion, naming its line");
+    if (!code_page.has_full_width) check(output == input, "without full-width forms the text is copied");
+  } else if (settings.value().mode == ConverterMode::SpaceCorrection) {
     check_spaces(input, output, code_page);
   } else {
     check_full_width(input, output, settings.value(), code_page);

@@ -6,8 +6,9 @@
 //
 // Input: item count, one byte per item (output flag, width), output-order bytes, then
 // delimiter code, lines per page, date kind, border kind, record limit, mode, read size,
-// code page and the passes' limits (now and then tiny, so that lines and records take the
-// long paths: the same listing); then the data file. The column names are made in the code page's
+// code page, the passes' limits (now and then tiny, so that lines and records take the
+// long paths: the same listing) and the reading of the fields (KAV_CSV off, 1 or header);
+// then the data file. The column names are made in the code page's
 // characters once it is picked, and under UTF-8 (wide or narrow ambiguous characters)
 // the frame lines and the date are in UTF-8, as the programs write them.
 
@@ -22,6 +23,7 @@
 #include "formatter/format_file.h"
 #include "formatter/frame_lines.h"
 #include "formatter/heading_file.h"
+#include "formatter/messages.h"
 #include "formatter/plain_lines.h"
 #include "formatter/ruled_pages.h"
 #include "fuzz/fuzz_support.h"
@@ -126,10 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.record = 1 + in.pick(256);
     limits.window = 8 + in.pick(56);
   }
+  constexpr text::CsvMode kCsvModes[] = {text::CsvMode::Off, text::CsvMode::Off,
+                                         text::CsvMode::Rfc4180, text::CsvMode::Rfc4180Header};
+  const text::CsvMode csv = kCsvModes[in.pick(4)];
   const std::string data_file = in.rest();
   const std::string format_file = make_format_file(picked_items, code_page);
 
-  const platform::Outcome<kavrile7::HeadingSpec> heading = kavrile7::parse_heading_line(heading_line);
+  const platform::Outcome<kavrile7::HeadingSpec> heading =
+      kavrile7::parse_heading_line(heading_line, text::code_page_by_number(932), csv);
   check(heading.ok(), "the generated heading line is valid");
   platform::StringSource format_source(format_file);
   platform::ByteReader format_reader(format_source, platform::FileMode::Text);
@@ -156,9 +162,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const platform::Outcome<std::int64_t> count = kavrile7::run_data_pass(
       data_reader, heading.value(), layout.value(), code_page, work_writer,
       kavrile7::RecordForm::Terminated, kavrile7::DataPassLoop::Fastest, limits, &long_records);
+  std::int64_t open_quote_line = 0;
+  const std::vector<fuzz::Record> records = fuzz::model_records(
+      fuzz::text_mode(data_file), heading.value(), layout.value(), code_page, &open_quote_line);
+  if (open_quote_line > 0) {
+    check(!count.ok() && count.failure().message == kavrile7::open_quote(open_quote_line).message,
+          "a quote left open fails the data pass, naming the line where its field began");
+    return 0;
+  }
   check(count.ok(), "the data pass accepts any bytes");
-  const std::vector<fuzz::Record> records =
-      fuzz::model_records(fuzz::text_mode(data_file), heading.value(), layout.value(), code_page);
   check(count.value() == static_cast<std::int64_t>(records.size()),
         "one record for every line with a byte before its end, up to the record limit");
 
@@ -186,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text;
     check(fuzz::strip_written_crs(plain_sink.bytes(), text), "every LF is written as CR LF");
     check(text == fuzz::model_plain_output(records, heading.value().delimiter,
-                                           layout.value().column_count),
+                                           layout.value().column_count, csv != text::CsvMode::Off),
           "the plain output holds the fields of every line, nothing lost, nothing invented");
   }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "fuzz/csv_model.h"
 #include "text/sjis_scanner.h"
 
 namespace fuzz {
@@ -38,8 +39,35 @@ Record record_of_line(const std::vector<std::string>& fields,
 
 std::vector<Record> model_records(std::string_view text, const kavrile7::HeadingSpec& heading,
                                   const kavrile7::ColumnLayout& layout,
-                                  const text::CodePage& code_page) {
+                                  const text::CodePage& code_page,
+                                  std::int64_t* open_quote_line) {
   constexpr std::size_t kMaxFields = 100;
+  if (open_quote_line != nullptr) *open_quote_line = 0;
+  if (heading.csv != text::CsvMode::Off) {
+    const CsvReading reading =
+        read_csv(text, heading.delimiter, heading.delimiter_sequence, code_page);
+    std::vector<Record> records;
+    bool header = heading.csv == text::CsvMode::Rfc4180Header;
+    std::int64_t lines = 0;
+    for (const CsvRecord& csv_record : reading.records) {
+      if (header) {
+        header = csv_record.empty();  // empty lines before the header row count for nothing
+        continue;
+      }
+      ++lines;
+      if (heading.record_limit && *heading.record_limit < lines) return records;
+      if (csv_record.empty()) continue;
+      std::vector<std::string> fields;
+      for (const CsvField& field : csv_record) {
+        if (fields.size() > kMaxFields) break;
+        fields.push_back(fields.size() < kMaxFields ? field.text : std::string());
+      }
+      records.push_back(record_of_line(fields, layout));
+    }
+    const bool past_limit = heading.record_limit && lines >= *heading.record_limit;
+    if (open_quote_line != nullptr && !past_limit) *open_quote_line = reading.open_quote_line;
+    return records;
+  }
   text::SjisScanner scanner(code_page, /*control_marking=*/true);
   std::vector<Record> records;
   std::vector<std::string> fields(1);
@@ -78,12 +106,22 @@ std::vector<Record> model_records(std::string_view text, const kavrile7::Heading
 }
 
 std::string model_plain_output(const std::vector<Record>& records, unsigned char delimiter,
-                               int column_count) {
+                               int column_count, bool csv) {
   std::string out;
   for (const Record& record : records) {
     const bool full = static_cast<int>(record.size()) == column_count;
     for (std::size_t c = 0; c < record.size(); ++c) {
-      out += record[c];
+      const std::string& text = record[c];
+      if (csv && column_count == 1 && text.empty()) {
+        out += "\"\"";  // an empty line would be no record
+      } else if (csv && text.find_first_of(std::string("\"\r\n") + static_cast<char>(delimiter)) !=
+                     std::string::npos) {
+        out += '"';
+        for (const char ch : text) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        out += '"';
+      } else {
+        out += text;
+      }
       if (!full || c + 1 < record.size()) out += static_cast<char>(delimiter);
     }
     out += '\n';

@@ -49,42 +49,43 @@ class ListingReader {
 // The column texts of one record, [sub-line][column], as split_row cut them.
 using Slices = std::vector<std::vector<std::string_view>>;
 
-// Checks that column's slices hold text as the wrap must place it (see
-// check_ruled_listing). inside tells whether a double-byte character is open before the
-// text, and after it on return. Returns the number of sub-lines that hold some of it.
-std::size_t check_cell(const Slices& slices, std::size_t column, std::string_view text,
-                       std::size_t width, const text::CodePage& code_page, bool& inside) {
-  std::size_t p = 0;  // the next byte of text to find
-  std::size_t used = 0;
-  for (std::size_t s = 0; s < slices.size(); ++s) {
+// Checks that column's slices from first on hold line (a text without line ends) as the
+// wrap must place it (see check_ruled_listing). inside tells whether a double-byte
+// character is open before the line, and after it on return. Returns the number of
+// sub-lines it takes: at least one, an empty line too.
+std::size_t check_line(const Slices& slices, std::size_t first, std::size_t column,
+                       std::string_view line, std::size_t width, const text::CodePage& code_page,
+                       bool& inside) {
+  std::size_t p = 0;  // the next byte of line to find
+  for (std::size_t s = first;; ++s) {
+    check(s < slices.size(), "a record has as many sub-lines as its tallest cell needs");
     const std::string_view slice = slices[s][column];
     std::size_t i = 0;      // bytes of slice that hold text
     std::size_t cells = 0;  // their cells
     bool moved_on = false;  // a byte that would leave a character open met the last place
-    while (p < text.size()) {
-      const ModelCharacter ch = model_character(code_page, text.substr(p));
+    while (p < line.size()) {
+      const ModelCharacter ch = model_character(code_page, line.substr(p));
       if (!code_page.unicode) {
         const bool open =
-            text::inside_after(code_page, inside, static_cast<unsigned char>(text[p]));
+            text::inside_after(code_page, inside, static_cast<unsigned char>(line[p]));
         if (open && i + 1 == width) {
           moved_on = true;
           break;
         }
-        if (!slice.substr(i).starts_with(text.substr(p, 1))) break;
+        if (!slice.substr(i).starts_with(line.substr(p, 1))) break;
         inside = open;
-      } else if (!slice.substr(i).starts_with(text.substr(p, ch.bytes))) {
+      } else if (!slice.substr(i).starts_with(line.substr(p, ch.bytes))) {
         break;
       }
       i += ch.bytes;
       cells += static_cast<std::size_t>(ch.cells);
       p += ch.bytes;
     }
-    if (i > 0) used = s + 1;
     check(slice.find_first_not_of(' ', i) == std::string_view::npos,
           "a sub-line of a cell holds the next characters of its text, then only spaces");
-    if (p == text.size()) continue;
+    if (p == line.size()) return s - first + 1;
     if (code_page.unicode) {
-      const ModelCharacter next = model_character(code_page, text.substr(p));
+      const ModelCharacter next = model_character(code_page, line.substr(p));
       check(next.cells > 0 && cells + static_cast<std::size_t>(next.cells) > width,
             "a sub-line ends before its text only where the next character does not fit");
     } else {
@@ -93,7 +94,27 @@ std::size_t check_cell(const Slices& slices, std::size_t column, std::string_vie
             "a character open on its last place");
     }
   }
-  check(p == text.size(), "every byte of a cell's text is printed, in order");
+}
+
+// Checks that column's slices hold text: its lines (a CSV reading's texts hold line ends)
+// each from the start of a sub-line, one after the other, an empty line taking an empty
+// sub-line; then nothing. Returns the number of sub-lines the text takes.
+std::size_t check_cell(const Slices& slices, std::size_t column, std::string_view text,
+                       std::size_t width, const text::CodePage& code_page, bool& inside) {
+  std::size_t used = 0;
+  if (!text.empty()) {
+    for (std::size_t from = 0;;) {
+      const std::size_t lf = text.find('\n', from);
+      used += check_line(slices, used, column, text.substr(from, lf - from), width, code_page,
+                         inside);
+      if (lf == std::string_view::npos) break;
+      from = lf + 1;
+    }
+  }
+  for (std::size_t s = used; s < slices.size(); ++s) {
+    check(slices[s][column].find_first_not_of(' ') == std::string_view::npos,
+          "every byte of a cell's text is printed, in order, and nothing after it");
+  }
   return used;
 }
 

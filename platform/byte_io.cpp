@@ -45,12 +45,7 @@ std::ptrdiff_t PrefixSkippingSource::read(char* buf, std::size_t n) {
     if (start_ == prefix_) start_.clear();
     decided_ = true;
   }
-  if (served_ < start_.size()) {
-    const std::size_t take = std::min(n, start_.size() - served_);
-    std::memcpy(buf, start_.data() + served_, take);
-    served_ += take;
-    return static_cast<std::ptrdiff_t>(take);
-  }
+  if (served_ < start_.size()) return serve_held(start_, served_, buf, n);
   return source_.read(buf, n);
 }
 

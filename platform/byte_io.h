@@ -2,6 +2,7 @@
 #ifndef KAV_PLATFORM_BYTE_IO_H_
 #define KAV_PLATFORM_BYTE_IO_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -105,6 +106,16 @@ class StringSource : public ByteSource {
   std::size_t max_chunk_;
   std::size_t fail_after_;
 };
+
+// Copies to buf the bytes of held from served on, at most n, and moves served past them;
+// returns how many. For sources that serve bytes they have read ahead.
+inline std::ptrdiff_t serve_held(const std::string& held, std::size_t& served, char* buf,
+                                 std::size_t n) {
+  const std::size_t take = std::min(n, held.size() - served);
+  held.copy(buf, take, served);
+  served += take;
+  return static_cast<std::ptrdiff_t>(take);
+}
 
 // Reads another source, leaving out prefix where the source begins with it (a byte order
 // mark); a source that only begins like it is read as it stands. An empty prefix leaves

@@ -10,4 +10,9 @@ text::CodePageSetting code_page_from_environment() {
                                       ambiguous ? ambiguous->c_str() : nullptr);
 }
 
+text::CsvSetting csv_from_environment() {
+  const std::optional<std::string> csv = environment_variable(text::kCsvVariable);
+  return text::csv_from_setting(csv ? csv->c_str() : nullptr);
+}
+
 }  // namespace platform

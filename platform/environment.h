@@ -6,6 +6,7 @@
 #include <string>
 
 #include "text/code_page.h"
+#include "text/csv_setting.h"
 
 namespace platform {
 
@@ -19,6 +20,10 @@ std::optional<std::string> environment_variable(const char* name);
 // text::kAmbiguousWidthVariable (see text::code_page_from_setting); for the programs'
 // start-up, which reads it once.
 text::CodePageSetting code_page_from_environment();
+
+// The CSV reading of a run, from text::kCsvVariable (see text::csv_from_setting); read
+// once at start-up as well.
+text::CsvSetting csv_from_environment();
 
 }  // namespace platform
 
