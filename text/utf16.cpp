@@ -29,7 +29,9 @@ void Utf16Decoder::decode(std::string_view bytes, std::string& out) {
 void Utf16Decoder::take(char16_t unit, std::string& out) {
   if (high_ != 0) {
     if (is_low(unit)) {
-      append_utf8(0x10000 + ((char32_t{high_} - 0xD800) << 10) + (unit - 0xDC00), out);
+      const char32_t high_bits = char32_t{high_} - char32_t{0xD800};
+      const char32_t low_bits = char32_t{unit} - char32_t{0xDC00};
+      append_utf8(0x10000 + (high_bits << 10) + low_bits, out);
       high_ = 0;
       return;
     }
