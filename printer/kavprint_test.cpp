@@ -465,6 +465,28 @@ TEST(KavprintTest, DevicesAndPipesAreWrittenInPlace) {
   }
 }
 
+// A PDF is never written to a terminal, whether standard output is one or -o names one.
+TEST(KavprintTest, TerminalIsRefused) {
+  TempDir dir;
+  dir.write("listing.txt", "a\r\n");
+  const std::vector<std::string> cases[] = {
+      {"listing.txt"},
+      {"-o", "/dev/fd/1", "listing.txt"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.front());
+    RunOptions options;
+    options.working_directory = dir.path();
+    options.stdout_terminal = true;
+    options.stderr_path = dir.file("stderr.txt");
+    const RunResult r = e2e::run_program(kKavprint, args, options);
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_TRUE(r.stdout_bytes.empty()) << r.stdout_bytes.size() << " bytes";
+    EXPECT_NE(dir.read("stderr.txt").find("is a terminal"), std::string::npos)
+        << dir.read("stderr.txt");
+  }
+}
+
 TEST(KavprintTest, CommandLine) {
   TempDir dir;
   dir.write("listing.txt", "a\n");

@@ -268,6 +268,9 @@ Failure print(const Options& options, const Streams& streams, std::string& missi
   if (!options.output.empty()) {
     if (!output.open(options.output)) return system_failure(1, options.output, errno);
     out = output.stream();
+    if (is_terminal(out)) {
+      return failure(2, options.output + " is a terminal; name a file for the PDF");
+    }
   }
   // On a failure the new file goes with `output`; what stood at its place stays.
   const std::string destination = options.output.empty() ? "standard output" : options.output;
