@@ -47,33 +47,55 @@ bool in_proc(const std::string& path) {
   return std::string(real).rfind("/proc/", 0) == 0;
 }
 
-// Whether the PDF goes into path as it is written, rather than beside it: a character
-// device or a pipe (/dev/null, a FIFO), named or behind links, or a descriptor of the
-// process behind /proc's links, whatever it refers to. A link to anything else is
-// replaced, not followed.
-bool written_in_place(const std::string& path) {
+// How the PDF goes to a path that exists.
+enum class Target {
+  Replaced,    // beside it, then renamed over it: a file, a link to one, or nothing yet
+  Node,        // into it: a character device or a pipe (/dev/null, a FIFO)
+  LinkToNode,  // into what a link names, which must be a character device or a pipe
+  Descriptor,  // into a descriptor of the process behind /proc's links, whatever it is
+};
+
+bool is_node(mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode); }
+
+Target target_of(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return false;
-  if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return true;
-  if (!S_ISLNK(st.st_mode)) return false;
-  if (::stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) return true;
+  if (::lstat(path.c_str(), &st) != 0) return Target::Replaced;
+  if (is_node(st.st_mode)) return Target::Node;
+  if (!S_ISLNK(st.st_mode)) return Target::Replaced;
   std::string hop = path;
   for (int hops = 0; hops < 40; ++hops) {
-    if (::lstat(hop.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
-    if (in_proc(hop)) return true;
+    if (::lstat(hop.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    if (in_proc(hop)) return Target::Descriptor;
     hop = link_target(hop);
   }
-  return false;
+  if (::stat(path.c_str(), &st) == 0 && is_node(st.st_mode)) return Target::LinkToNode;
+  return Target::Replaced;
+}
+
+// Opens path for the PDF to go into it. A node is opened without following a link, and
+// what is opened must still be a node: a path changed to a link or a file since it was
+// looked at is refused (EEXIST), never written through.
+int open_in_place(const std::string& path, Target target) {
+  // Appended, so that a descriptor that stands for a file (/dev/stdout after `>>`) keeps
+  // what the file holds; a device or a pipe has no end to append to.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY |
+                                          (target == Target::Node ? O_NOFOLLOW : 0));
+  if (fd < 0 || target == Target::Descriptor) return fd;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !is_node(st.st_mode)) {
+    ::close(fd);
+    errno = EEXIST;
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
 
 bool PdfFile::open(const std::string& path) {
   path_ = path;
-  if (written_in_place(path)) {
-    // Appended, so that a descriptor that stands for a file (/dev/stdout after `>>`) keeps
-    // what the file holds; a device or a pipe has no end to append to.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+  if (const Target target = target_of(path); target != Target::Replaced) {
+    const int fd = open_in_place(path, target);
     if (fd < 0) return false;
     stream_ = ::fdopen(fd, "wb");
     if (stream_ == nullptr) {
