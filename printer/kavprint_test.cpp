@@ -503,6 +503,8 @@ TEST(KavprintTest, CommandLine) {
       {{"-o", dir.file("no/such/dir/out.pdf"), dir.file("listing.txt")}, 1, "",
        "No such file or directory"},
       {{"-o", dir.file("listing.txt"), dir.file("./listing.txt")}, 2, "", "would overwrite"},
+      {{"-o", dir.path(), dir.file("listing.txt")}, 1, "", "Is a directory"},
+      {{"-o", dir.path() + "/", dir.file("listing.txt")}, 1, "", "Is a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front());

@@ -24,7 +24,7 @@ class PdfFile {
   ~PdfFile();
 
   // Creates the new file in the directory of path. Returns false, errno telling why,
-  // when it cannot.
+  // when it cannot; EISDIR when path names a directory ("dir", "dir/", ".").
   bool open(const std::string& path);
 
   // The stream to write the PDF to, once open() has succeeded.

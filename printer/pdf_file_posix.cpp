@@ -94,6 +94,13 @@ int open_in_place(const std::string& path, Target target) {
 
 bool PdfFile::open(const std::string& path) {
   path_ = path;
+  // A directory is never replaced. Told here, before the PDF is made: the rename at the
+  // end would refuse it only then, and in words of its own ("." is busy, "dir/" is not
+  // a directory).
+  if (struct stat st {}; ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
   if (const Target target = target_of(path); target != Target::Replaced) {
     const int fd = open_in_place(path, target);
     if (fd < 0) return false;
