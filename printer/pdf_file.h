@@ -15,9 +15,23 @@ namespace kavprint {
 // (/dev/null, a FIFO, or a link to one) and the process's own descriptors (/dev/stdout,
 // /dev/fd/N) are written in place instead, as the PDF is made: they have no contents to
 // keep, and replacing them would take the node away.
+//
+// Where the file system cannot make a file without a name (vfat, NFS), the new file has a
+// name beside the target from the start; a run ended by SIGHUP, SIGINT, SIGQUIT or SIGTERM
+// removes that name before it ends, so an interrupted run leaves nothing there either.
 class PdfFile {
  public:
-  PdfFile() = default;
+  // Makes a file without a name in directory, open for writing: a descriptor, or -1 with
+  // errno set, as open(2) with O_TMPFILE.
+  using OpenUnnamed = int (*)(const std::string& directory);
+
+  // The system's open(2) with O_TMPFILE; where the system lacks the flag, EOPNOTSUPP.
+  static int open_unnamed(const std::string& directory);
+
+  // open_unnamed makes the new file; tests give one that fails as a file system without
+  // unnamed files does, and so run the named way.
+  explicit PdfFile(OpenUnnamed open_unnamed = PdfFile::open_unnamed)
+      : open_unnamed_(open_unnamed) {}
   PdfFile(const PdfFile&) = delete;
   PdfFile& operator=(const PdfFile&) = delete;
   // Without commit(), the new file goes.
@@ -35,6 +49,11 @@ class PdfFile {
   bool commit();
 
  private:
+  // Records the name that the new file has beside path_ (empty: none, or no more); while
+  // there is one, an ending signal removes it.
+  void set_named(std::string named);
+
+  OpenUnnamed open_unnamed_;
   std::string path_;
   std::string named_;  // the new file's own name, where it needs one
   std::FILE* stream_ = nullptr;

@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "printer/pdf_file.h"
 
@@ -90,7 +92,55 @@ int open_in_place(const std::string& path, Target target) {
   return fd;
 }
 
+// The new file's name while it has one, for a signal that ends the run to remove. Kept in
+// static storage because a signal handler reaches nothing else; one PdfFile at a time
+// has a name (a run writes one PDF).
+char pending_name[PATH_MAX + 64];
+volatile std::sig_atomic_t name_pending = 0;
+
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+extern "C" void remove_pending_name(int signal) {
+  if (name_pending != 0) ::unlink(pending_name);
+  // The handler was reset on entry (SA_RESETHAND): the signal, raised again, ends the run
+  // as it would have without the handler, once the handler returns.
+  ::raise(signal);
+}
+
+// Catches the ending signals, but not one the run was started to ignore (nohup, a
+// background job's SIGINT), which stays ignored.
+void catch_ending_signals() {
+  for (const int signal : kEndingSignals) {
+    struct sigaction old {};
+    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = remove_pending_name;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
 }  // namespace
+
+int PdfFile::open_unnamed(const std::string& directory) {
+#ifdef O_TMPFILE
+  return ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#else
+  (void)directory;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+void PdfFile::set_named(std::string named) {
+  name_pending = 0;
+  named_ = std::move(named);
+  if (named_.empty() || named_.size() >= sizeof pending_name) return;
+  std::memcpy(pending_name, named_.c_str(), named_.size() + 1);
+  catch_ending_signals();
+  name_pending = 1;
+}
 
 bool PdfFile::open(const std::string& path) {
   path_ = path;
@@ -114,13 +164,14 @@ bool PdfFile::open(const std::string& path) {
     in_place_ = true;
     return true;
   }
-  int fd = ::open(directory_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  int fd = open_unnamed_(directory_of(path));
   if (fd < 0 && (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL)) {
-    // No unnamed files here: a named one, which commit() or the destructor removes.
+    // No unnamed files here: a named one, which commit(), the destructor or an ending
+    // signal removes.
     std::string name = directory_of(path) + "/.kavprint-XXXXXX";
     fd = ::mkstemp(name.data());
     if (fd < 0) return false;
-    named_ = name;
+    set_named(std::move(name));
     // mkstemp makes the file private; the PDF gets the permissions of any new file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -132,7 +183,7 @@ bool PdfFile::open(const std::string& path) {
     const int error = errno;
     ::close(fd);
     if (!named_.empty()) ::unlink(named_.c_str());
-    named_.clear();
+    set_named("");
     errno = error;
     return false;
   }
@@ -157,12 +208,12 @@ bool PdfFile::commit() {
     // The unnamed file gets a name of its own, then takes the target's in one step.
     const std::string self = "/proc/self/fd/" + std::to_string(::fileno(stream));
     for (int attempt = 0;; ++attempt) {
-      named_ = name_beside(path_, attempt);
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      std::string name = name_beside(path_, attempt);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        set_named(std::move(name));
         break;
       }
       error = errno;
-      named_.clear();
       if (error != EEXIST || attempt == 100) {
         ok = false;
         break;
@@ -177,9 +228,9 @@ bool PdfFile::commit() {
     ok = false;
     error = errno;
   }
-  if (ok) named_.clear();
+  if (ok) set_named("");
   if (!named_.empty()) ::unlink(named_.c_str());
-  named_.clear();
+  set_named("");
   errno = error;
   return ok;
 }
@@ -187,6 +238,7 @@ bool PdfFile::commit() {
 PdfFile::~PdfFile() {
   if (stream_ != nullptr) std::fclose(stream_);
   if (!named_.empty()) ::unlink(named_.c_str());
+  set_named("");
 }
 
 }  // namespace kavprint

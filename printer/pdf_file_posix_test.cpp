@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// The PDF file's named way, for file systems that cannot make a file without a name
+// (vfat, NFS): what it leaves when the run succeeds, fails and is ended by a signal. Its
+// own program, so that the children it forks are the only threads there are.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/process.h"
+#include "printer/pdf_file.h"
+
+namespace kavprint {
+namespace {
+
+using e2e::TempDir;
+
+// Stand-ins for the system's O_TMPFILE, each failing as some system does.
+int unnamed_not_supported(const std::string&) {
+  errno = EOPNOTSUPP;  // a file system that cannot make a file without a name
+  return -1;
+}
+int unnamed_is_directory(const std::string&) {
+  errno = EISDIR;  // a kernel that does not know the flag opened the directory
+  return -1;
+}
+int unnamed_invalid(const std::string&) {
+  errno = EINVAL;  // a file system that refuses the flag
+  return -1;
+}
+int unnamed_access_denied(const std::string&) {
+  errno = EACCES;
+  return -1;
+}
+
+// Where no file without a name can be made, the PDF is made under a name beside the target
+// and takes the target's place at commit(); without commit() the name goes and the old
+// file stays. Any other failure makes nothing.
+TEST(PdfFileTest, NamedFileWhereNoneWithoutANameCanBeMade) {
+  const struct {
+    const char* what;
+    PdfFile::OpenUnnamed open_unnamed;
+    bool opened;
+    bool commit;
+  } cases[] = {
+      {"EOPNOTSUPP, committed", unnamed_not_supported, true, true},
+      {"EISDIR, committed", unnamed_is_directory, true, true},
+      {"EINVAL, left without commit", unnamed_invalid, true, false},
+      {"EACCES", unnamed_access_denied, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("out.pdf", "old");
+    {
+      PdfFile pdf(c.open_unnamed);
+      ASSERT_EQ(pdf.open(dir.file("out.pdf")), c.opened);
+      if (c.opened) {
+        EXPECT_EQ(dir.names().size(), 2u) << "no name beside the target";
+        std::fputs("new", pdf.stream());
+        if (c.commit) {
+          EXPECT_TRUE(pdf.commit());
+        }
+      }
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"out.pdf"});
+    EXPECT_EQ(dir.read("out.pdf"), c.commit ? "new" : "old");
+  }
+}
+
+// A run ended by a signal while the new file has a name removes the name and still ends
+// by that signal; the target keeps what it held. A signal the run was started to ignore
+// stays ignored. Both ways of making the file: without a name, and named from the start.
+TEST(PdfFileTest, EndingSignalLeavesNothingBeside) {
+  const struct {
+    int signal;
+    bool ignored;  // the run starts with the signal ignored (nohup, a background job)
+    PdfFile::OpenUnnamed open_unnamed;
+  } cases[] = {
+      {SIGINT, false, unnamed_not_supported},  {SIGTERM, false, unnamed_not_supported},
+      {SIGHUP, false, unnamed_is_directory},   {SIGQUIT, false, unnamed_not_supported},
+      {SIGINT, true, unnamed_not_supported},   {SIGTERM, false, PdfFile::open_unnamed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : ""));
+    TempDir dir;
+    dir.write("out.pdf", "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const struct rlimit no_core = {0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT ends the child without a core file
+      if (c.ignored) std::signal(c.signal, SIG_IGN);
+      PdfFile pdf(c.open_unnamed);
+      if (!pdf.open(dir.file("out.pdf"))) ::_exit(10);
+      std::fputs("new", pdf.stream());
+      std::fflush(pdf.stream());
+      ::raise(c.signal);
+      ::_exit(20);  // the signal was ignored: leave as a run ends at a failure
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (c.ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 20) << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+      EXPECT_EQ(dir.names(), std::vector<std::string>{"out.pdf"});
+    }
+    EXPECT_EQ(dir.read("out.pdf"), "old");
+  }
+}
+
+}  // namespace
+}  // namespace kavprint
