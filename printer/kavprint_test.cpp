@@ -487,6 +487,40 @@ TEST(KavprintTest, TerminalIsRefused) {
   }
 }
 
+// The PDF never goes into the listing it is read from: a listing on standard input named
+// again by -o (/dev/stdin, a file or a pipe) or standing on standard output too would
+// grow while it is read, or fill a pipe that nobody reads. A standard descriptor that the
+// run was started without is no file the run may write its PDF or its messages into.
+TEST(KavprintTest, ListingAndPdfAreNeverOneFile) {
+  const struct {
+    const char* command;  // run by sh -c, "$0" the printer, in a folder with listing.txt
+    int status;
+    const char* err;
+  } cases[] = {
+      {"exec \"$0\" -o /dev/stdin < listing.txt", 2, "the PDF would go into the listing"},
+      {"exec \"$0\" -o /dev/fd/0 < listing.txt", 2, "the PDF would go into the listing"},
+      {"exec \"$0\" listing.txt >> listing.txt", 2, "the PDF would go into the listing"},
+      {"cat listing.txt | \"$0\" -o /dev/stdin", 2, "the PDF would go into the listing"},
+      {"exec \"$0\" -o out.pdf <&-", 1, "standard input: Bad file descriptor"},
+      {"cat listing.txt | \"$0\" >&-", 1, "cannot write the PDF to standard output"},
+  };
+  std::string listing;
+  for (int line = 0; line < 2000; ++line) listing += "line " + std::to_string(line) + "\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    TempDir dir;
+    dir.write("listing.txt", listing);
+    RunOptions options;
+    options.working_directory = dir.path();
+    options.stderr_path = dir.file("stderr.txt");
+    const RunResult r = e2e::run_program("/bin/sh", {"-c", c.command, kKavprint}, options);
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_NE(dir.read("stderr.txt").find(c.err), std::string::npos) << dir.read("stderr.txt");
+    EXPECT_EQ(dir.read("listing.txt"), listing);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"listing.txt", "stderr.txt"}));
+  }
+}
+
 TEST(KavprintTest, CommandLine) {
   TempDir dir;
   dir.write("listing.txt", "a\n");

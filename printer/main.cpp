@@ -2,10 +2,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "printer/descriptors.h"
 #include "printer/print_job.h"
 #include "text/code_page.h"
 
 int main(int argc, char** argv) {
+  kavprint::reserve_standard_descriptors();
   const kavprint::Environment environment{std::getenv(text::kCodePageVariable),
                                           std::getenv(text::kAmbiguousWidthVariable)};
   return kavprint::run(argc, argv, environment, {stdin, stdout, stderr});

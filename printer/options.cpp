@@ -100,6 +100,12 @@ bool parse_options(int argc, const char* const* argv, const Environment& environ
       }
       switch (letter) {
         case 'o':
+          // An empty name would mean standard output, which a script's unset variable
+          // should not pick.
+          if (value.empty()) {
+            error = "option -o needs a file name";
+            return false;
+          }
           options.output = value;
           break;
         case 'p':
@@ -145,7 +151,13 @@ bool parse_options(int argc, const char* const* argv, const Environment& environ
       }
     }
   }
-  if (i < argc) options.input = argv[i++];
+  if (i < argc) {
+    options.input = argv[i++];
+    if (options.input.empty()) {
+      error = "the listing's name is empty";
+      return false;
+    }
+  }
   if (options.input == "-") options.input.clear();
   if (i < argc) {
     error = "only one listing can be printed at a time";

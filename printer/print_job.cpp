@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "printer/clusters.h"
+#include "printer/descriptors.h"
 #include "printer/glyph_cache.h"
 #include "printer/listing_reader.h"
 #include "printer/page_layout.h"
 #include "printer/pdf_file.h"
 #include "printer/sheet_painter.h"
-#include "printer/terminal.h"
 #include "printer/typesetter.h"
 #include "text/utf8.h"
 
@@ -142,6 +142,7 @@ struct OwnedFile {
 // for it (the named file, and the copy of a stream that can be read only once).
 struct Listing {
   std::FILE* in = nullptr;
+  std::FILE* source = nullptr;  // what the listing is read from, even once it is spooled
   std::string name;
   OwnedFile named;
   OwnedFile spool;
@@ -156,6 +157,10 @@ Failure open_listing(const Options& options, const Streams& streams, Listing& li
     listing.named.file = std::fopen(options.input.c_str(), "rb");
     if (listing.named.file == nullptr) return system_failure(1, options.input, errno);
     listing.in = listing.named.file;
+  }
+  listing.source = listing.in;
+  if (options.output.empty() && is_one_file(listing.source, streams.out)) {
+    return failure(2, "the PDF would go into the listing " + listing.name);
   }
   if (!options.output.empty() && !options.input.empty()) {
     std::error_code ec;
@@ -270,6 +275,10 @@ Failure print(const Options& options, const Streams& streams, std::string& missi
     out = output.stream();
     if (is_terminal(out)) {
       return failure(2, options.output + " is a terminal; name a file for the PDF");
+    }
+    // A descriptor or pipe written in place (/dev/stdin, /dev/fd/N) may be the listing.
+    if (is_one_file(listing.source, out)) {
+      return failure(2, "the PDF would go into the listing " + listing.name);
     }
   }
   // On a failure the new file goes with `output`; what stood at its place stays.
