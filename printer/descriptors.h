@@ -12,6 +12,10 @@ namespace kavprint {
 // opens takes its number, where a message or the PDF would go into it.
 void reserve_standard_descriptors();
 
+// Makes a write past the file size limit (ulimit -f) fail with EFBIG instead of ending the
+// run by SIGXFSZ, so that the run says why it failed and removes its new file.
+void ignore_file_size_signal();
+
 // Whether stream writes to a terminal, where a PDF would only garble the screen.
 bool is_terminal(std::FILE* stream);
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "printer/descriptors.h"
 
@@ -17,6 +18,8 @@ void reserve_standard_descriptors() {
     if (opened != fd && opened >= 0) ::close(opened);
   }
 }
+
+void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 bool is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 

@@ -521,6 +521,26 @@ TEST(KavprintTest, ListingAndPdfAreNeverOneFile) {
   }
 }
 
+// A file size limit (ulimit -f) that the PDF passes fails the run with its message and
+// status 1, leaving the file there as it was, instead of ending it by SIGXFSZ.
+TEST(KavprintTest, FileSizeLimitIsAFailure) {
+  TempDir dir;
+  std::string listing;
+  for (int line = 0; line < 4000; ++line) listing += "line " + std::to_string(line) + "\r\n";
+  dir.write("listing.txt", listing);
+  dir.write("out.pdf", "old");
+  RunOptions options;
+  options.working_directory = dir.path();
+  options.stderr_path = dir.file("stderr.txt");
+  const RunResult r = e2e::run_program(
+      "/bin/sh", {"-c", "ulimit -f 4 && exec \"$0\" -o out.pdf listing.txt", kKavprint}, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(dir.read("stderr.txt").find("File too large"), std::string::npos)
+      << dir.read("stderr.txt");
+  EXPECT_EQ(dir.read("out.pdf"), "old");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"listing.txt", "out.pdf", "stderr.txt"}));
+}
+
 TEST(KavprintTest, CommandLine) {
   TempDir dir;
   dir.write("listing.txt", "a\n");

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
   kavprint::reserve_standard_descriptors();
+  kavprint::ignore_file_size_signal();
   const kavprint::Environment environment{std::getenv(text::kCodePageVariable),
                                           std::getenv(text::kAmbiguousWidthVariable)};
   return kavprint::run(argc, argv, environment, {stdin, stdout, stderr});

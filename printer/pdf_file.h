@@ -37,8 +37,10 @@ class PdfFile {
   // Without commit(), the new file goes.
   ~PdfFile();
 
-  // Creates the new file in the directory of path. Returns false, errno telling why,
-  // when it cannot; EISDIR when path names a directory ("dir", "dir/", ".").
+  // Creates the new file in the directory of path, with the permissions (and where the
+  // system allows, the owner) of a regular file that stands there. Returns false, errno
+  // telling why, when it cannot; EISDIR when path names a directory ("dir", "dir/", "."),
+  // ENOTSUP when it names a block device or a socket, or a link to one.
   bool open(const std::string& path);
 
   // The stream to write the PDF to, once open() has succeeded.

@@ -55,14 +55,19 @@ enum class Target {
   Node,        // into it: a character device or a pipe (/dev/null, a FIFO)
   LinkToNode,  // into what a link names, which must be a character device or a pipe
   Descriptor,  // into a descriptor of the process behind /proc's links, whatever it is
+  Refused,     // a block device or a socket, or a link to one: neither written nor replaced
 };
 
 bool is_node(mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode); }
+
+// A disk is no place for a PDF, and a socket no file to replace.
+bool is_refused(mode_t mode) { return S_ISBLK(mode) || S_ISSOCK(mode); }
 
 Target target_of(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return Target::Replaced;
   if (is_node(st.st_mode)) return Target::Node;
+  if (is_refused(st.st_mode)) return Target::Refused;
   if (!S_ISLNK(st.st_mode)) return Target::Replaced;
   std::string hop = path;
   for (int hops = 0; hops < 40; ++hops) {
@@ -71,7 +76,21 @@ Target target_of(const std::string& path) {
     hop = link_target(hop);
   }
   if (::stat(path.c_str(), &st) == 0 && is_node(st.st_mode)) return Target::LinkToNode;
+  if (::stat(path.c_str(), &st) == 0 && is_refused(st.st_mode)) return Target::Refused;
   return Target::Replaced;
+}
+
+// Gives the new file fd the permissions and, where the system lets the run, the owner of
+// the regular file at path that it is to replace, so that a private file stays private.
+// Nothing for a link or a new name: the PDF is then a new file like any other.
+void keep_what_stood(int fd, const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  // The owner first: a change of owner clears the set-ID bits that the mode would give.
+  if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);  // the group at least, if ours
+  }
+  ::fchmod(fd, st.st_mode & 0777);
 }
 
 // Opens path for the PDF to go into it. A node is opened without following a link, and
@@ -151,7 +170,12 @@ bool PdfFile::open(const std::string& path) {
     errno = EISDIR;
     return false;
   }
-  if (const Target target = target_of(path); target != Target::Replaced) {
+  const Target target = target_of(path);
+  if (target == Target::Refused) {
+    errno = ENOTSUP;
+    return false;
+  }
+  if (target != Target::Replaced) {
     const int fd = open_in_place(path, target);
     if (fd < 0) return false;
     stream_ = ::fdopen(fd, "wb");
@@ -178,6 +202,7 @@ bool PdfFile::open(const std::string& path) {
     ::fchmod(fd, 0666 & ~mask);
   }
   if (fd < 0) return false;
+  keep_what_stood(fd, path);
   stream_ = ::fdopen(fd, "wb");
   if (stream_ == nullptr) {
     const int error = errno;

@@ -4,6 +4,10 @@
 // own program, so that the children it forks are the only threads there are.
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +80,81 @@ TEST(PdfFileTest, NamedFileWhereNoneWithoutANameCanBeMade) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{"out.pdf"});
     EXPECT_EQ(dir.read("out.pdf"), c.commit ? "new" : "old");
   }
+}
+
+// Makes a socket bound at path; false where the system does not let the test.
+bool make_socket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
+// What stands at the target decides: a regular file is replaced by one with its
+// permissions (a private file stays private); a block device or a socket, or a link to
+// one, is refused and left as it is.
+TEST(PdfFileTest, WhatStandsThereDecides) {
+  const struct {
+    const char* what;
+    bool (*make)(const TempDir& dir);  // makes out.pdf; false: the system does not let it
+    bool opened;
+    mode_t mode;  // of out.pdf afterwards: its kind, and a file's permissions
+  } cases[] = {
+      {"a private file",
+       [](const TempDir& dir) {
+         dir.write("out.pdf", "old");
+         return ::chmod(dir.file("out.pdf").c_str(), 0600) == 0;
+       },
+       true, S_IFREG | 0600},
+      {"a file its group may read",
+       [](const TempDir& dir) {
+         dir.write("out.pdf", "old");
+         return ::chmod(dir.file("out.pdf").c_str(), 0640) == 0;
+       },
+       true, S_IFREG | 0640},
+      {"a socket", [](const TempDir& dir) { return make_socket(dir.file("out.pdf")); }, false,
+       S_IFSOCK},
+      {"a link to a socket",
+       [](const TempDir& dir) {
+         return make_socket(dir.file("sock")) &&
+                ::symlink("sock", dir.file("out.pdf").c_str()) == 0;
+       },
+       false, S_IFLNK},
+      {"a block device",
+       [](const TempDir& dir) {
+         return ::mknod(dir.file("out.pdf").c_str(), S_IFBLK | 0600, makedev(7, 200)) == 0;
+       },
+       false, S_IFBLK},
+  };
+  const mode_t mask = ::umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (!c.make(dir)) {
+      std::printf("skipped: the system does not let the test make %s\n", c.what);
+      continue;
+    }
+    {
+      PdfFile pdf;
+      ASSERT_EQ(pdf.open(dir.file("out.pdf")), c.opened);
+      if (c.opened) {
+        std::fputs("new", pdf.stream());
+        EXPECT_TRUE(pdf.commit());
+      } else {
+        EXPECT_EQ(errno, ENOTSUP);
+      }
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.file("out.pdf").c_str(), &st), 0);
+    const mode_t kept = st.st_mode & (S_ISREG(st.st_mode) ? S_IFMT | 0777 : S_IFMT);
+    EXPECT_EQ(kept, c.mode);
+  }
+  ::umask(mask);
 }
 
 // A run ended by a signal while the new file has a name removes the name and still ends

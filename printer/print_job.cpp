@@ -271,7 +271,12 @@ Failure print(const Options& options, const Streams& streams, std::string& missi
   PdfFile output;
   std::FILE* out = streams.out;
   if (!options.output.empty()) {
-    if (!output.open(options.output)) return system_failure(1, options.output, errno);
+    if (!output.open(options.output)) {
+      if (errno == ENOTSUP) {
+        return failure(1, options.output + " is a block device or a socket; name a file for the PDF");
+      }
+      return system_failure(1, options.output, errno);
+    }
     out = output.stream();
     if (is_terminal(out)) {
       return failure(2, options.output + " is a terminal; name a file for the PDF");
