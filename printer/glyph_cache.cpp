@@ -9,9 +9,12 @@
 namespace kavprint {
 namespace {
 
-// More shaped clusters than any listing's pages hold at once; past it the cache starts
-// afresh.
+// More shaped clusters than any listing's pages hold at once, and more bytes than their
+// glyphs and colour pictures take on most sheets; past either the cache starts afresh at
+// the end of a sheet. A listing of many different emoji takes a picture of each (at
+// 10 pt some 100 KiB), which the count alone would keep by the gigabyte.
 constexpr std::size_t kMostShaped = 100000;
+constexpr std::size_t kMostBytes = 16u << 20;
 
 double points(int pango_units) { return static_cast<double>(pango_units) / PANGO_SCALE; }
 
@@ -63,11 +66,23 @@ GlyphCache::~GlyphCache() {
 const ShapedCluster& GlyphCache::shape(const std::string& text) {
   const auto found = shaped_.find(text);
   if (found != shaped_.end()) return found->second;
-  return shaped_.emplace(text, shape_new(text)).first->second;
+  const ShapedCluster& shaped = shaped_.emplace(text, shape_new(text)).first->second;
+  bytes_ += sizeof shaped + 2 * text.size() + shaped.missing.size() * sizeof(char32_t);
+  for (const GlyphRun& run : shaped.runs) {
+    bytes_ += sizeof run + run.glyphs.size() * sizeof(cairo_glyph_t);
+  }
+  if (cairo_surface_t* picture = shaped.picture.get()) {
+    bytes_ += static_cast<std::size_t>(cairo_image_surface_get_stride(picture)) *
+              static_cast<std::size_t>(cairo_image_surface_get_height(picture));
+  }
+  return shaped;
 }
 
 void GlyphCache::trim() {
-  if (shaped_.size() > kMostShaped) shaped_.clear();
+  if (shaped_.size() > kMostShaped || bytes_ > kMostBytes) {
+    shaped_.clear();
+    bytes_ = 0;
+  }
 }
 
 ShapedCluster GlyphCache::shape_new(const std::string& text) {

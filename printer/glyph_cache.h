@@ -63,8 +63,12 @@ class GlyphCache {
   // The clusters shaped from text, valid until trim().
   const ShapedCluster& shape(const std::string& text);
 
-  // Forgets the shaped clusters when there are many, so that memory stays bounded.
+  // Forgets the shaped clusters when there are many or they take much memory, so that
+  // memory stays bounded.
   void trim();
+
+  // About how many bytes the shaped clusters take.
+  std::size_t bytes() const { return bytes_; }
 
  private:
   ShapedCluster shape_new(const std::string& text);
@@ -75,6 +79,7 @@ class GlyphCache {
   PangoContext* context_ = nullptr;
   PangoLayout* layout_ = nullptr;
   std::unordered_map<std::string, ShapedCluster> shaped_;
+  std::size_t bytes_ = 0;  // about what shaped_ takes
   std::vector<cairo_scaled_font_t*> fonts_;  // referenced once each
   std::vector<cairo_scaled_font_t*> colour_fonts_;
   GlyphRun blank_;  // a glyph with no ink, to carry the text of colour glyphs

@@ -544,6 +544,7 @@ TEST(KavprintTest, FileSizeLimitIsAFailure) {
 TEST(KavprintTest, CommandLine) {
   TempDir dir;
   dir.write("listing.txt", "a\n");
+  dir.write("wide.txt", std::string(100, 'x') + "\n");
   const struct {
     std::vector<std::string> args;
     int status;
@@ -559,6 +560,13 @@ TEST(KavprintTest, CommandLine) {
       {{"-o", dir.file("listing.txt"), dir.file("./listing.txt")}, 2, "", "would overwrite"},
       {{"-o", dir.path(), dir.file("listing.txt")}, 1, "", "Is a directory"},
       {{"-o", dir.path() + "/", dir.file("listing.txt")}, 1, "", "Is a directory"},
+      {{"-s", "600", dir.file("listing.txt")}, 2, "", "too large for a4 paper (at most 523)"},
+      {{"-s", "530", "-p", "letter", "-o", dir.file("l.pdf"), dir.file("listing.txt")}, 0, "",
+       ""},
+      // Size and orientation given: the listing is not measured first, and what did not fit
+      // is told once it is printed.
+      {{"-s", "30", "-P", "-o", dir.file("w.pdf"), dir.file("wide.txt")}, 0, "",
+       "some lines or pages did not fit"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "printer/missing_fonts.h"
 
+#include <glib.h>
+
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -38,9 +40,16 @@ constexpr PackageRange kPackages[] = {
     {0xF0000, 0x10FFFF, ""},                       // private use
 };
 
+bool is_private_use(char32_t c) {
+  return (c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000;
+}
+
 }  // namespace
 
 std::string_view font_package(char32_t c) {
+  // No font has a character that is not there: a code point not assigned (as the GLib
+  // of the build knows them) or a noncharacter (U+FFFE).
+  if (g_unichar_type(static_cast<gunichar>(c)) == G_UNICODE_UNASSIGNED) return "";
   for (const PackageRange& r : kPackages) {
     if (c >= r.first && c <= r.last) return r.package;
   }
@@ -56,8 +65,13 @@ void MissingGlyphs::add(char32_t c) {
 }
 
 std::string MissingGlyphs::message() const {
+  // Keyed by package; code points without one by what they are, which no package helps.
   std::map<std::string_view, std::vector<char32_t>> by_package;
-  for (const char32_t c : code_points_) by_package[font_package(c)].push_back(c);
+  for (const char32_t c : code_points_) {
+    std::string_view package = font_package(c);
+    if (package.empty()) package = is_private_use(c) ? " private" : " unassigned";
+    by_package[package].push_back(c);
+  }
   std::string out;
   for (const auto& [package, code_points] : by_package) {
     out += "kavprint: no installed font has";
@@ -66,8 +80,10 @@ std::string MissingGlyphs::message() const {
       std::snprintf(name, sizeof name, " U+%04X", static_cast<unsigned>(c));
       out += name;
     }
-    if (package.empty()) {
+    if (package == " private") {
       out += " (private use: only a font made for them has them); drawn as boxes\n";
+    } else if (package == " unassigned") {
+      out += " (no character is assigned to them); drawn as boxes\n";
     } else {
       out += "; drawn as boxes: install ";
       out += package;

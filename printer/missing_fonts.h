@@ -12,7 +12,8 @@ namespace kavprint {
 // for kana, kanji and full-width forms, the CJK fonts for Hangul and the rarer CJK
 // ideographs, the colour emoji font for emoji, the monospaced Latin font for Latin,
 // Greek, Cyrillic and symbols, the Noto fonts for every other script. Empty for a code
-// point of private use, which no package can be known to have.
+// point of private use, which no package can be known to have, and for one to which no
+// character is assigned (U+0378, U+FFFE), which no font has.
 std::string_view font_package(char32_t c);
 
 // The code points that no installed font had a glyph for, gathered over a run; bounded in

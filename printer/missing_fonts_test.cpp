@@ -16,7 +16,8 @@ TEST(MissingFontsTest, Packages) {
       {U'山', "fonts-ipafont-gothic"},    {U'Ａ', "fonts-ipafont-gothic"},
       {U'김', "fonts-noto-cjk"},          {U'𠮷', "fonts-noto-cjk"},
       {U'🍣', "fonts-noto-color-emoji"},  {0x0E01, "fonts-noto"},  // Thai
-      {0xE000, ""},
+      {0xE000, ""},                       {0x0378, ""},  // unassigned
+      {0xFFFE, ""},                       {0x10FFFF, ""},  // noncharacters
   };
   for (const auto& c : cases) {
     EXPECT_EQ(font_package(c.c), c.package) << std::hex << static_cast<unsigned>(c.c);
@@ -31,12 +32,16 @@ TEST(MissingFontsTest, MessageNamesCodePointsAndPackages) {
   missing.add(0xAC01);
   missing.add(0xAC00);
   missing.add(0xE000);
+  missing.add(0x0378);
   const std::string m = missing.message();
   EXPECT_NE(m.find("U+AC00 U+AC01; drawn as boxes: install fonts-noto-cjk\n"), std::string::npos)
       << m;
   EXPECT_NE(m.find("U+1F363; drawn as boxes: install fonts-noto-color-emoji\n"), std::string::npos)
       << m;
   EXPECT_NE(m.find("U+E000 (private use"), std::string::npos) << m;
+  EXPECT_NE(m.find("U+0378 (no character is assigned to them); drawn as boxes\n"),
+            std::string::npos)
+      << m;
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ double fitting_size(double width, double height, const ListingExtent& extent) {
 
 }  // namespace
 
+double largest_size_for(const Paper& paper) {
+  return std::min(paper.width, paper.height) - 2 * kMargin;
+}
+
 PageLayout choose_layout(const Paper& paper, Orientation orientation, double font_size,
                          const ListingExtent& extent) {
   const double portrait = fitting_size(paper.width, paper.height, extent);

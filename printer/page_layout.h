@@ -34,6 +34,10 @@ struct ListingExtent {
   long longest_page = 0;
 };
 
+// The largest font size at which a row of paper holds a double-width character and a
+// sheet a row, whichever way it is turned.
+double largest_size_for(const Paper& paper);
+
 // The layout for a listing of that extent on paper. Without a font size, the largest at
 // which the widest line and the longest page fit with 2 % to spare, at most kLargestSize
 // and at least kSmallestSize; without an orientation, whichever allows the larger font

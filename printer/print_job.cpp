@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -208,6 +209,23 @@ std::string fit_warning(const PageLayout& layout, const ListingExtent& extent) {
   return text;
 }
 
+// The same for a listing set at the size and orientation given, found out as it was set.
+std::string overflow_warning(const PageLayout& layout) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "at %.1f pt some lines or pages did not fit; long lines went on in the next "
+                "row, long pages on the next sheet",
+                layout.font_size);
+  return text;
+}
+
+// What a run that printed has to say: the characters that no font has, and whether the
+// listing went past the rows or sheets of its size.
+struct PrintNotes {
+  std::string missing;  // the message that names them; empty when there are none
+  bool overflowed = false;
+};
+
 // The message for a PDF that could not be written to destination.
 Failure write_failure(const std::string& destination, int error) {
   return failure(1, "cannot write the PDF to " + destination +
@@ -215,11 +233,11 @@ Failure write_failure(const std::string& destination, int error) {
 }
 
 // Sets the listing on the pages of a PDF written to out, which destination names for
-// messages. On success, missing holds the message that names the characters no font has
+// messages. On success, notes tell what the run has to say besides.
 // (empty when there are none).
 Failure print_pdf(Listing& listing, const text::CodePage& code_page, const PageLayout& layout,
                   const std::string& title, std::FILE* out, const std::string& destination,
-                  std::string& missing) {
+                  PrintNotes& notes) {
   PdfOutput pdf{out};
   bool read = false;
   int read_error = 0;
@@ -238,7 +256,8 @@ Failure print_pdf(Listing& listing, const text::CodePage& code_page, const PageL
     ListingReader reader(listing.in, code_page);
     read = typeset(reader, builder, typesetter);
     read_error = errno;
-    missing = painter.missing().message();
+    notes.missing = painter.missing().message();
+    notes.overflowed = typesetter.overflowed();
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) pdf.failed = true;
@@ -254,9 +273,16 @@ void message(std::FILE* err, const std::string& text) {
 }
 
 // Prints the listing to a PDF; the phases of a run after its command line.
-Failure print(const Options& options, const Streams& streams, std::string& missing) {
+Failure print(const Options& options, const Streams& streams, PrintNotes& notes) {
   const text::CodePage& code_page =
       text::code_page_by_number(options.code_page, options.narrow_ambiguous);
+  if (options.font_size > largest_size_for(options.paper)) {
+    char text[120];
+    std::snprintf(text, sizeof text, "font size %g is too large for %.*s paper (at most %.0f)",
+                  options.font_size, static_cast<int>(options.paper.name.size()),
+                  options.paper.name.data(), std::floor(largest_size_for(options.paper)));
+    return failure(2, text);
+  }
   Listing listing;
   if (Failure f = open_listing(options, streams, listing)) return f;
 
@@ -288,9 +314,10 @@ Failure print(const Options& options, const Streams& streams, std::string& missi
   }
   // On a failure the new file goes with `output`; what stood at its place stays.
   const std::string destination = options.output.empty() ? "standard output" : options.output;
-  if (Failure f = print_pdf(listing, code_page, layout, title_of(options), out, destination, missing)) {
+  if (Failure f = print_pdf(listing, code_page, layout, title_of(options), out, destination, notes)) {
     return f;
   }
+  if (!measured && notes.overflowed) message(streams.err, overflow_warning(layout));
   const bool written = options.output.empty() ? std::fflush(out) == 0 : output.commit();
   if (!written) return write_failure(destination, errno);
   return {};
@@ -313,12 +340,12 @@ int run(int argc, const char* const* argv, const Environment& environment, const
                          std::fflush(streams.out) == 0;
     return written ? 0 : 1;
   }
-  std::string missing;
-  if (const Failure f = print(options, streams, missing)) {
+  PrintNotes notes;
+  if (const Failure f = print(options, streams, notes)) {
     message(streams.err, f.message);
     return f.status;
   }
-  std::fputs(missing.c_str(), streams.err);
+  std::fputs(notes.missing.c_str(), streams.err);
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "printer/test_clusters.h"
 #include "text/character.h"
 #include "text/code_page.h"
+#include "text/utf8.h"
 
 namespace kavprint {
 namespace {
@@ -116,6 +117,28 @@ TEST(RenderTest, CharacterWithoutFontIsABox) {
   }
   EXPECT_GE(inked, 2);
   EXPECT_NE(painter.missing().message().find("U+E000"), std::string::npos);
+}
+
+// The shaped clusters are forgotten at the end of a sheet once their colour pictures take
+// more than the cache's bound, however few they are: a listing of many different emoji
+// took memory by the gigabyte while the count of clusters stayed far below its own bound.
+TEST(GlyphCacheTest, PicturesCountTowardsItsBound) {
+  GlyphCache glyphs(kSize);
+  const auto emoji_pair = [](int i) {
+    std::string text;
+    text::append_utf8(static_cast<char32_t>(0x1F600 + i % 80), text);
+    text += "\u200D";
+    text::append_utf8(static_cast<char32_t>(0x1F680 + i / 80), text);
+    return text;
+  };
+  if (glyphs.shape(emoji_pair(0)).picture == nullptr) GTEST_SKIP() << "no colour emoji font";
+  glyphs.trim();
+  EXPECT_GT(glyphs.bytes(), 0u) << "one picture is no reason to start afresh";
+  int shaped = 1;
+  while (glyphs.bytes() <= (16u << 20) && shaped < 400) glyphs.shape(emoji_pair(shaped++));
+  EXPECT_LT(shaped, 400) << "400 pictures took " << glyphs.bytes() << " bytes";
+  glyphs.trim();
+  EXPECT_EQ(glyphs.bytes(), 0u);
 }
 
 }  // namespace

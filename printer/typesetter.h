@@ -16,12 +16,18 @@ class SheetSink {
   virtual void end_sheet() = 0;
 };
 
+// The most clusters of no cells drawn at one place: a cluster holds at most
+// kLongestCluster bytes, and the marks past these (a line of nothing but combining marks)
+// would pile up over one cell without end, unreadable, in memory that the page holds.
+inline constexpr int kMostStacked = 2;
+
 // Sets a listing's lines on sheets of columns by rows: every line on a row of its own,
 // every cluster in the cells after the one before it, every form feed on a new sheet.
 // A line longer than a row goes on in the next row and a page longer than a sheet on the
 // next sheet, so that nothing is cut off. Form feeds with nothing between them make no
 // empty sheets, nor does the end of a listing after a last form feed and empty lines;
-// a listing with nothing at all in it gives one empty sheet.
+// a listing with nothing at all in it gives one empty sheet. Clusters of no cells past
+// kMostStacked at one place are left off the sheet.
 class Typesetter {
  public:
   Typesetter(SheetSink& sink, int columns, int rows) : sink_(sink), columns_(columns), rows_(rows) {}
@@ -34,6 +40,9 @@ class Typesetter {
 
   int sheets() const { return sheets_; }
 
+  // Whether a line went on in the next row or a page on the next sheet.
+  bool overflowed() const { return overflowed_; }
+
  private:
   void next_row();
   void end_sheet();
@@ -43,9 +52,12 @@ class Typesetter {
   int rows_;
   int row_ = 0;
   int column_ = 0;
+  int stacked_ = 0;  // clusters of no cells placed since the column last moved
   bool sheet_open_ = false;   // anything placed, or a row passed, since the last sheet
   bool sheet_inked_ = false;  // anything placed since the last sheet
   int sheets_ = 0;
+  bool sheet_full_ = false;  // the last sheet ended because its rows were taken
+  bool overflowed_ = false;
 };
 
 }  // namespace kavprint

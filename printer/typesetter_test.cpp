@@ -18,8 +18,8 @@ class RecordingSink : public SheetSink {
   std::string log;
 };
 
-// Sets a script of one-letter clusters of one cell (W: two cells), n for a line end and
-// f for a form feed, on sheets of 4 columns by 3 rows.
+// Sets a script of one-letter clusters of one cell (W: two cells, m: none), n for a line
+// end and f for a form feed, on sheets of 4 columns by 3 rows.
 std::string set(const std::string& script) {
   RecordingSink sink;
   Typesetter t(sink, 4, 3);
@@ -29,7 +29,7 @@ std::string set(const std::string& script) {
     } else if (c == 'f') {
       t.page_break();
     } else {
-      t.cluster({ClusterKind::Text, std::string(1, c), c == 'W' ? 2 : 1, 0});
+      t.cluster({ClusterKind::Text, std::string(1, c), c == 'W' ? 2 : c == 'm' ? 0 : 1, 0});
     }
   }
   t.end();
@@ -55,10 +55,46 @@ TEST(TypesetterTest, Sheets) {
       {"long page goes on on the next sheet", "anbncndn", "0,0a 1,0b 2,0c | 0,0d | "},
       {"a page that fills the sheet, then a form feed", "anbncnfd", "0,0a 1,0b 2,0c | 0,0d | "},
       {"empty listing: one empty sheet", "", "| "},
+      {"clusters of no cells: two at one place, the rest left off", "ammmmbmnmmm",
+       "0,0a 0,1m 0,1m 0,1b 0,2m 1,0m 1,0m | "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(set(c.script), c.expected);
+  }
+}
+
+// Whether a line went on in the next row or a page on the next sheet, which a run with
+// its size and orientation given learns only as it sets the listing.
+TEST(TypesetterTest, Overflowed) {
+  const struct {
+    std::string script;
+    bool overflowed;
+  } cases[] = {
+      {"abcd", false},          // a line as wide as the row
+      {"abcde", true},          // one cell more
+      {"abcW", true},           // a wide character past the end of the row
+      {"anbncn", false},        // a page as long as the sheet
+      {"anbncnfd", false},      // ... then a form feed
+      {"anbncnd", true},        // ... then more of the page
+      {"anbncnnnfd", true},     // empty lines past the sheet: they are the page's too
+      {"ammmmmmmmmmn", false},  // clusters of no cells take no room
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    RecordingSink sink;
+    Typesetter t(sink, 4, 3);
+    for (const char ch : c.script) {
+      if (ch == 'n') {
+        t.line_end();
+      } else if (ch == 'f') {
+        t.page_break();
+      } else {
+        t.cluster({ClusterKind::Text, std::string(1, ch), ch == 'W' ? 2 : ch == 'm' ? 0 : 1, 0});
+      }
+    }
+    t.end();
+    EXPECT_EQ(t.overflowed(), c.overflowed);
   }
 }
 
