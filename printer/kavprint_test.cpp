@@ -521,24 +521,35 @@ TEST(KavprintTest, ListingAndPdfAreNeverOneFile) {
   }
 }
 
-// A file size limit (ulimit -f) that the PDF passes fails the run with its message and
-// status 1, leaving the file there as it was, instead of ending it by SIGXFSZ.
-TEST(KavprintTest, FileSizeLimitIsAFailure) {
-  TempDir dir;
+// A write that fails ends the run with its message and status 1, leaving the file that
+// -o names as it was: a file size limit (ulimit -f) as a full disk, not by SIGXFSZ; a full
+// standard output under the PDF and under the usage and version texts.
+TEST(KavprintTest, WriteFailuresAreTold) {
+  const struct {
+    const char* command;  // run by sh -c, "$0" the printer, in a folder with listing.txt
+    const char* err;
+  } cases[] = {
+      {"ulimit -f 4 && exec \"$0\" -o out.pdf listing.txt", "out.pdf: File too large"},
+      {"exec \"$0\" listing.txt > /dev/full", "standard output: No space left on device"},
+      {"exec \"$0\" -h > /dev/full", "standard output: No space left on device"},
+      {"exec \"$0\" --version > /dev/full", "standard output: No space left on device"},
+  };
   std::string listing;
   for (int line = 0; line < 4000; ++line) listing += "line " + std::to_string(line) + "\r\n";
-  dir.write("listing.txt", listing);
-  dir.write("out.pdf", "old");
-  RunOptions options;
-  options.working_directory = dir.path();
-  options.stderr_path = dir.file("stderr.txt");
-  const RunResult r = e2e::run_program(
-      "/bin/sh", {"-c", "ulimit -f 4 && exec \"$0\" -o out.pdf listing.txt", kKavprint}, options);
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_NE(dir.read("stderr.txt").find("File too large"), std::string::npos)
-      << dir.read("stderr.txt");
-  EXPECT_EQ(dir.read("out.pdf"), "old");
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"listing.txt", "out.pdf", "stderr.txt"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    TempDir dir;
+    dir.write("listing.txt", listing);
+    dir.write("out.pdf", "old");
+    RunOptions options;
+    options.working_directory = dir.path();
+    options.stderr_path = dir.file("stderr.txt");
+    const RunResult r = e2e::run_program("/bin/sh", {"-c", c.command, kKavprint}, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(dir.read("stderr.txt").find(c.err), std::string::npos) << dir.read("stderr.txt");
+    EXPECT_EQ(dir.read("out.pdf"), "old");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"listing.txt", "out.pdf", "stderr.txt"}));
+  }
 }
 
 TEST(KavprintTest, CommandLine) {

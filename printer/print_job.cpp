@@ -338,7 +338,9 @@ int run(int argc, const char* const* argv, const Environment& environment, const
         options.help ? std::string(usage_text()) : std::string(kProgram) + " " KAV_VERSION "\n";
     const bool written = std::fwrite(text.data(), 1, text.size(), streams.out) == text.size() &&
                          std::fflush(streams.out) == 0;
-    return written ? 0 : 1;
+    if (written) return 0;
+    message(streams.err, system_failure(1, "standard output", errno).message);
+    return 1;
   }
   PrintNotes notes;
   if (const Failure f = print(options, streams, notes)) {
