@@ -22,7 +22,7 @@ bool is_terminal(std::FILE* stream);
 // Whether the streams a and b are one regular file or one pipe: a PDF written to b would
 // come back as the listing read from a, or grow the file being read without end. A
 // device (/dev/null on both sides) is never one file here.
-bool is_one_file(std::FILE* a, std::FILE* b);
+bool same_file_or_pipe(std::FILE* a, std::FILE* b);
 
 }  // namespace kavprint
 

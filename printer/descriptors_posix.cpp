@@ -23,7 +23,7 @@ void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 bool is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
-bool is_one_file(std::FILE* a, std::FILE* b) {
+bool same_file_or_pipe(std::FILE* a, std::FILE* b) {
   struct stat sa {}, sb {};
   if (::fstat(::fileno(a), &sa) != 0 || ::fstat(::fileno(b), &sb) != 0) return false;
   const bool kind = (S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode)) ||

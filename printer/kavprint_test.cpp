@@ -331,12 +331,18 @@ TEST(KavprintTest, StandardInputFromAPipe) {
   EXPECT_EQ(line(a.stdout_bytes, "Page size:"), line(b.stdout_bytes, "Page size:"));
 }
 
+// A listing of count lines "line N", N from 0.
+std::string numbered_lines(int count) {
+  std::string listing;
+  for (int line = 0; line < count; ++line) listing += "line " + std::to_string(line) + "\r\n";
+  return listing;
+}
+
 // The PDF that -o names is put in its place whole at the end: a run that fails leaves
 // what stood there as it was, a link there is replaced, not written through, and no
 // other file is left beside it.
 TEST(KavprintTest, PdfIsPutInPlaceWhole) {
-  std::string listing;
-  for (int line = 0; line < 40; ++line) listing += "line " + std::to_string(line) + "\r\n";
+  const std::string listing = numbered_lines(40);
   const struct {
     const char* what;
     bool link;                   // out.pdf is a symbolic link to victim.pdf
@@ -487,6 +493,15 @@ TEST(KavprintTest, TerminalIsRefused) {
   }
 }
 
+// Runs command with sh -c in dir, "$0" standing for the printer, its standard error in
+// dir's stderr.txt.
+RunResult run_in_shell(const TempDir& dir, const char* command) {
+  RunOptions options;
+  options.working_directory = dir.path();
+  options.stderr_path = dir.file("stderr.txt");
+  return e2e::run_program("/bin/sh", {"-c", command, kKavprint}, options);
+}
+
 // The PDF never goes into the listing it is read from: a listing on standard input named
 // again by -o (/dev/stdin, a file or a pipe) or standing on standard output too would
 // grow while it is read, or fill a pipe that nobody reads. A standard descriptor that the
@@ -504,16 +519,12 @@ TEST(KavprintTest, ListingAndPdfAreNeverOneFile) {
       {"exec \"$0\" -o out.pdf <&-", 1, "standard input: Bad file descriptor"},
       {"cat listing.txt | \"$0\" >&-", 1, "cannot write the PDF to standard output"},
   };
-  std::string listing;
-  for (int line = 0; line < 2000; ++line) listing += "line " + std::to_string(line) + "\r\n";
+  const std::string listing = numbered_lines(2000);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     TempDir dir;
     dir.write("listing.txt", listing);
-    RunOptions options;
-    options.working_directory = dir.path();
-    options.stderr_path = dir.file("stderr.txt");
-    const RunResult r = e2e::run_program("/bin/sh", {"-c", c.command, kKavprint}, options);
+    const RunResult r = run_in_shell(dir, c.command);
     EXPECT_EQ(r.exit_status, c.status);
     EXPECT_NE(dir.read("stderr.txt").find(c.err), std::string::npos) << dir.read("stderr.txt");
     EXPECT_EQ(dir.read("listing.txt"), listing);
@@ -534,17 +545,13 @@ TEST(KavprintTest, WriteFailuresAreTold) {
       {"exec \"$0\" -h > /dev/full", "standard output: No space left on device"},
       {"exec \"$0\" --version > /dev/full", "standard output: No space left on device"},
   };
-  std::string listing;
-  for (int line = 0; line < 4000; ++line) listing += "line " + std::to_string(line) + "\r\n";
+  const std::string listing = numbered_lines(4000);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     TempDir dir;
     dir.write("listing.txt", listing);
     dir.write("out.pdf", "old");
-    RunOptions options;
-    options.working_directory = dir.path();
-    options.stderr_path = dir.file("stderr.txt");
-    const RunResult r = e2e::run_program("/bin/sh", {"-c", c.command, kKavprint}, options);
+    const RunResult r = run_in_shell(dir, c.command);
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_NE(dir.read("stderr.txt").find(c.err), std::string::npos) << dir.read("stderr.txt");
     EXPECT_EQ(dir.read("out.pdf"), "old");

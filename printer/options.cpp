@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "printer/options.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
+#include "printer/page_layout.h"
 #include "text/code_page.h"
 
 namespace kavprint {
@@ -165,6 +168,15 @@ bool parse_options(int argc, const char* const* argv, const Environment& environ
   }
   if (!options.output.empty() && options.output == options.input) {
     error = "the PDF would overwrite the listing " + options.input;
+    return false;
+  }
+  // Checked once the paper is known, which may come after the size.
+  if (options.font_size > largest_size_for(options.paper)) {
+    char text[120];
+    std::snprintf(text, sizeof text, "font size %g is too large for %.*s paper (at most %.0f)",
+                  options.font_size, static_cast<int>(options.paper.name.size()),
+                  options.paper.name.data(), std::floor(largest_size_for(options.paper)));
+    error = text;
     return false;
   }
   return true;

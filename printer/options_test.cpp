@@ -59,7 +59,7 @@ TEST(OptionsTest, Mistakes) {
   const std::vector<const char*> cases[] = {
       {"-c", "437"}, {"-p", "a3"}, {"-s", "0"},          {"-s", "10pt"},          {"-o"},
       {"-x"},        {"--landscape"}, {"a.txt", "b.txt"}, {"-o", "a.txt", "a.txt"},
-      {"-o", ""},    {"-o", "x.pdf", ""},
+      {"-o", ""},    {"-o", "x.pdf", ""},     {"-s", "600"},  {"-s", "541", "-p", "letter"},
   };
   for (const auto& args : cases) {
     std::vector<const char*> argv = {"kavprint"};

@@ -55,6 +55,8 @@ enum class Target {
   Node,        // into it: a character device or a pipe (/dev/null, a FIFO)
   LinkToNode,  // into what a link names, which must be a character device or a pipe
   Descriptor,  // into a descriptor of the process behind /proc's links, whatever it is
+  Directory,   // refused (EISDIR), before the PDF is made: the rename at the end would
+               // refuse it only then, and in words of its own ("." busy, "dir/" no directory)
   Refused,     // a block device or a socket, or a link to one: neither written nor replaced
 };
 
@@ -63,29 +65,37 @@ bool is_node(mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode); }
 // A disk is no place for a PDF, and a socket no file to replace.
 bool is_refused(mode_t mode) { return S_ISBLK(mode) || S_ISSOCK(mode); }
 
-Target target_of(const std::string& path) {
+// How the PDF goes to path; standing holds what stands at path itself, not followed (a
+// mode of 0 when nothing does).
+Target target_of(const std::string& path, struct stat& standing) {
+  standing = {};
+  if (::lstat(path.c_str(), &standing) != 0) {
+    standing.st_mode = 0;
+    return Target::Replaced;
+  }
+  if (S_ISDIR(standing.st_mode)) return Target::Directory;
+  if (is_node(standing.st_mode)) return Target::Node;
+  if (is_refused(standing.st_mode)) return Target::Refused;
+  if (!S_ISLNK(standing.st_mode)) return Target::Replaced;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return Target::Replaced;
-  if (is_node(st.st_mode)) return Target::Node;
-  if (is_refused(st.st_mode)) return Target::Refused;
-  if (!S_ISLNK(st.st_mode)) return Target::Replaced;
   std::string hop = path;
   for (int hops = 0; hops < 40; ++hops) {
     if (::lstat(hop.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
     if (in_proc(hop)) return Target::Descriptor;
     hop = link_target(hop);
   }
-  if (::stat(path.c_str(), &st) == 0 && is_node(st.st_mode)) return Target::LinkToNode;
-  if (::stat(path.c_str(), &st) == 0 && is_refused(st.st_mode)) return Target::Refused;
+  // A link to anything else, a directory too, is replaced: the link goes.
+  if (::stat(path.c_str(), &st) != 0) return Target::Replaced;
+  if (is_node(st.st_mode)) return Target::LinkToNode;
+  if (is_refused(st.st_mode)) return Target::Refused;
   return Target::Replaced;
 }
 
 // Gives the new file fd the permissions and, where the system lets the run, the owner of
-// the regular file at path that it is to replace, so that a private file stays private.
-// Nothing for a link or a new name: the PDF is then a new file like any other.
-void keep_what_stood(int fd, const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+// the regular file that stood at the path it is to replace, so that a private file stays
+// private. Nothing for a link or a new name: the PDF is then a new file like any other.
+void keep_what_stood(int fd, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return;
   // The owner first: a change of owner clears the set-ID bits that the mode would give.
   if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
     (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);  // the group at least, if ours
@@ -163,16 +173,10 @@ void PdfFile::set_named(std::string named) {
 
 bool PdfFile::open(const std::string& path) {
   path_ = path;
-  // A directory is never replaced. Told here, before the PDF is made: the rename at the
-  // end would refuse it only then, and in words of its own ("." is busy, "dir/" is not
-  // a directory).
-  if (struct stat st {}; ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    errno = EISDIR;
-    return false;
-  }
-  const Target target = target_of(path);
-  if (target == Target::Refused) {
-    errno = ENOTSUP;
+  struct stat standing {};
+  const Target target = target_of(path, standing);
+  if (target == Target::Directory || target == Target::Refused) {
+    errno = target == Target::Directory ? EISDIR : ENOTSUP;
     return false;
   }
   if (target != Target::Replaced) {
@@ -202,7 +206,7 @@ bool PdfFile::open(const std::string& path) {
     ::fchmod(fd, 0666 & ~mask);
   }
   if (fd < 0) return false;
-  keep_what_stood(fd, path);
+  keep_what_stood(fd, standing);
   stream_ = ::fdopen(fd, "wb");
   if (stream_ == nullptr) {
     const int error = errno;

@@ -5,7 +5,6 @@
 #include <cairo.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -160,7 +159,7 @@ Failure open_listing(const Options& options, const Streams& streams, Listing& li
     listing.in = listing.named.file;
   }
   listing.source = listing.in;
-  if (options.output.empty() && is_one_file(listing.source, streams.out)) {
+  if (options.output.empty() && same_file_or_pipe(listing.source, streams.out)) {
     return failure(2, "the PDF would go into the listing " + listing.name);
   }
   if (!options.output.empty() && !options.input.empty()) {
@@ -234,7 +233,6 @@ Failure write_failure(const std::string& destination, int error) {
 
 // Sets the listing on the pages of a PDF written to out, which destination names for
 // messages. On success, notes tell what the run has to say besides.
-// (empty when there are none).
 Failure print_pdf(Listing& listing, const text::CodePage& code_page, const PageLayout& layout,
                   const std::string& title, std::FILE* out, const std::string& destination,
                   PrintNotes& notes) {
@@ -276,13 +274,6 @@ void message(std::FILE* err, const std::string& text) {
 Failure print(const Options& options, const Streams& streams, PrintNotes& notes) {
   const text::CodePage& code_page =
       text::code_page_by_number(options.code_page, options.narrow_ambiguous);
-  if (options.font_size > largest_size_for(options.paper)) {
-    char text[120];
-    std::snprintf(text, sizeof text, "font size %g is too large for %.*s paper (at most %.0f)",
-                  options.font_size, static_cast<int>(options.paper.name.size()),
-                  options.paper.name.data(), std::floor(largest_size_for(options.paper)));
-    return failure(2, text);
-  }
   Listing listing;
   if (Failure f = open_listing(options, streams, listing)) return f;
 
@@ -308,7 +299,7 @@ Failure print(const Options& options, const Streams& streams, PrintNotes& notes)
       return failure(2, options.output + " is a terminal; name a file for the PDF");
     }
     // A descriptor or pipe written in place (/dev/stdin, /dev/fd/N) may be the listing.
-    if (is_one_file(listing.source, out)) {
+    if (same_file_or_pipe(listing.source, out)) {
       return failure(2, "the PDF would go into the listing " + listing.name);
     }
   }

@@ -19,10 +19,8 @@ class RecordingSink : public SheetSink {
 };
 
 // Sets a script of one-letter clusters of one cell (W: two cells, m: none), n for a line
-// end and f for a form feed, on sheets of 4 columns by 3 rows.
-std::string set(const std::string& script) {
-  RecordingSink sink;
-  Typesetter t(sink, 4, 3);
+// end and f for a form feed, with t.
+void run_script(Typesetter& t, const std::string& script) {
   for (const char c : script) {
     if (c == 'n') {
       t.line_end();
@@ -33,6 +31,13 @@ std::string set(const std::string& script) {
     }
   }
   t.end();
+}
+
+// What a script places, on sheets of 4 columns by 3 rows.
+std::string set(const std::string& script) {
+  RecordingSink sink;
+  Typesetter t(sink, 4, 3);
+  run_script(t, script);
   return sink.log;
 }
 
@@ -84,16 +89,7 @@ TEST(TypesetterTest, Overflowed) {
     SCOPED_TRACE(c.script);
     RecordingSink sink;
     Typesetter t(sink, 4, 3);
-    for (const char ch : c.script) {
-      if (ch == 'n') {
-        t.line_end();
-      } else if (ch == 'f') {
-        t.page_break();
-      } else {
-        t.cluster({ClusterKind::Text, std::string(1, ch), ch == 'W' ? 2 : ch == 'm' ? 0 : 1, 0});
-      }
-    }
-    t.end();
+    run_script(t, c.script);
     EXPECT_EQ(t.overflowed(), c.overflowed);
   }
 }
