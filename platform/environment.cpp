@@ -6,8 +6,10 @@ namespace platform {
 text::CodePageSetting code_page_from_environment() {
   const std::optional<std::string> code_page = environment_variable(text::kCodePageVariable);
   const std::optional<std::string> ambiguous = environment_variable(text::kAmbiguousWidthVariable);
+  const std::optional<std::string> clusters = environment_variable(text::kClusterWidthVariable);
   return text::code_page_from_setting(code_page ? code_page->c_str() : nullptr,
-                                      ambiguous ? ambiguous->c_str() : nullptr);
+                                      ambiguous ? ambiguous->c_str() : nullptr,
+                                      clusters ? clusters->c_str() : nullptr);
 }
 
 text::CsvSetting csv_from_environment() {

@@ -16,9 +16,9 @@ namespace platform {
 // characters (full-width digits read as digits).
 std::optional<std::string> environment_variable(const char* name);
 
-// The code page setting of a run, from text::kCodePageVariable and
-// text::kAmbiguousWidthVariable (see text::code_page_from_setting); for the programs'
-// start-up, which reads it once.
+// The code page setting of a run, from text::kCodePageVariable,
+// text::kAmbiguousWidthVariable and text::kClusterWidthVariable (see
+// text::code_page_from_setting); for the programs' start-up, which reads it once.
 text::CodePageSetting code_page_from_environment();
 
 // The CSV reading of a run, from text::kCsvVariable (see text::csv_from_setting); read

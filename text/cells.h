@@ -32,7 +32,8 @@ inline CharacterSize first_character(const CodePage& code_page, std::string_view
 }
 
 // The display cells of text: its bytes under a byte-per-cell code page, the cells of its
-// characters under UTF-8.
+// clusters under UTF-8 (see text/clusters.h), which add up to those of its characters
+// unless the code page measures by clusters.
 std::size_t text_cells(const CodePage& code_page, std::string_view text);
 
 // One of the programs' own texts (a message, a usage text, a rule, the date line), given

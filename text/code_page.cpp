@@ -78,16 +78,18 @@ constexpr CodePage kBig5 =
 constexpr CodePage kWestern =
     make_code_page(1252, {kNone, {kNone, kNone}, {kNone, kNone, kNone}}, false);
 
-constexpr CodePage make_utf8(bool narrow_ambiguous) {
+constexpr CodePage make_utf8(bool narrow_ambiguous, bool cluster_width) {
   CodePage cp = make_code_page(65001, {kNone, {kNone, kNone}, {kNone, kNone, kNone}}, false);
   cp.unicode = true;
   cp.narrow_ambiguous = narrow_ambiguous;
+  cp.cluster_width = cluster_width;
   cp.byte_order_mark = "\xEF\xBB\xBF";
   return cp;
 }
 
-constexpr CodePage kUtf8 = make_utf8(false);
-constexpr CodePage kUtf8Narrow = make_utf8(true);
+// UTF-8 in each width setting: [narrow_ambiguous][cluster_width].
+constexpr CodePage kUtf8[2][2] = {{make_utf8(false, false), make_utf8(false, true)},
+                                  {make_utf8(true, false), make_utf8(true, true)}};
 
 // The numbers that the code page variable may give.
 constexpr long kKnownNumbers[] = {932, 936, 949, 950, 1252, 65001};
@@ -105,10 +107,10 @@ bool equal_ignoring_ascii_case(std::string_view text, std::string_view word) {
 
 }  // namespace
 
-const CodePage& code_page_by_number(long number, bool narrow_ambiguous) {
+const CodePage& code_page_by_number(long number, bool narrow_ambiguous, bool cluster_width) {
   switch (number) {
     case 65001:
-      return narrow_ambiguous ? kUtf8Narrow : kUtf8;
+      return kUtf8[narrow_ambiguous ? 1 : 0][cluster_width ? 1 : 0];
     case 936:
       return kGbk;
     case 949:
@@ -122,22 +124,28 @@ const CodePage& code_page_by_number(long number, bool narrow_ambiguous) {
   }
 }
 
-CodePageSetting code_page_from_setting(const char* value, const char* ambiguous_width) {
+CodePageSetting code_page_from_setting(const char* value, const char* ambiguous_width,
+                                       const char* cluster_width) {
   const bool narrow = ambiguous_width != nullptr && std::string_view(ambiguous_width) == "1";
-  if (value == nullptr || *value == '\0') return {&kShiftJis, true};
+  const std::string_view clusters = cluster_width != nullptr ? cluster_width : "";
+  const bool by_clusters = clusters == "1";
+  const bool clusters_known = clusters.empty() || clusters == "0" || by_clusters;
+  if (value == nullptr || *value == '\0') return {&kShiftJis, true, clusters_known};
   const std::string_view text(value);
   if (equal_ignoring_ascii_case(text, "utf8") || equal_ignoring_ascii_case(text, "utf-8")) {
-    return {narrow ? &kUtf8Narrow : &kUtf8, true};
+    return {&code_page_by_number(65001, narrow, by_clusters), true, clusters_known};
   }
   long number = 0;
   for (const char c : text) {
-    if (c < '0' || c > '9') return {&kShiftJis, false};
+    if (c < '0' || c > '9') return {&kShiftJis, false, clusters_known};
     if (number < 100000) number = number * 10 + (c - '0');  // large enough to be unknown
   }
   for (const long known : kKnownNumbers) {
-    if (number == known) return {&code_page_by_number(number, narrow), true};
+    if (number == known) {
+      return {&code_page_by_number(number, narrow, by_clusters), true, clusters_known};
+    }
   }
-  return {&kShiftJis, false};
+  return {&kShiftJis, false, clusters_known};
 }
 
 }  // namespace text

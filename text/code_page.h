@@ -46,6 +46,9 @@ struct CodePage {
   bool unicode = false;
   // Under UTF-8: ambiguous characters take one cell instead of two.
   bool narrow_ambiguous = false;
+  // Under UTF-8: a cluster takes the cells that terminals measuring by clusters give it
+  // (see text::ClusterCells) instead of the sum of its characters' cells.
+  bool cluster_width = false;
   // The byte order mark that a file of the code page may begin with, which the formatter
   // skips at the start of its input files: EF BB BF under UTF-8, none elsewhere.
   std::string_view byte_order_mark;
@@ -58,10 +61,16 @@ inline constexpr const char kCodePageVariable[] = "KAV_CODEPAGE";
 // UTF-8, with the value 1.
 inline constexpr const char kAmbiguousWidthVariable[] = "KAV_AMBIGUOUS_WIDTH";
 
+// Name of the environment variable that measures clusters as terminals that measure by
+// clusters do under UTF-8, with the value 1 (0 or none: the sum of their characters).
+inline constexpr const char kClusterWidthVariable[] = "KAV_CLUSTER_WIDTH";
+
 // The code page with the given number: 932 (Shift-JIS), 936, 949 and 950 (double-byte,
 // no half-width kana), 1252 (single-byte) or 65001 (UTF-8, ambiguous characters two
-// cells wide unless narrow_ambiguous). Any other number gives 932.
-const CodePage& code_page_by_number(long number, bool narrow_ambiguous = false);
+// cells wide unless narrow_ambiguous, clusters measured as terminals that measure by
+// clusters do when cluster_width). Any other number gives 932.
+const CodePage& code_page_by_number(long number, bool narrow_ambiguous = false,
+                                    bool cluster_width = false);
 
 // What the code page variable says: the code page it names, or that its value names none
 // that the programs know.
@@ -71,6 +80,8 @@ struct CodePageSetting {
   const CodePage* code_page;
   // False when the value names no code page that the programs know.
   bool known = true;
+  // False when the cluster width variable has a value other than "0" and "1".
+  bool cluster_width_known = true;
 };
 
 // The code page named by the value of the code page variable (null when it is not set):
@@ -78,8 +89,10 @@ struct CodePageSetting {
 // 65001 in decimal digits alone (leading zeros allowed: no sign, no space); 65001 for
 // "utf8" or "utf-8" in any case. Any other value is not known. Under UTF-8 ambiguous
 // characters are narrow when the ambiguous-width value is exactly "1", wide for any other
-// value.
-CodePageSetting code_page_from_setting(const char* value, const char* ambiguous_width = nullptr);
+// value. Clusters are measured by clusters when the cluster-width value is "1", by their
+// characters when it is none, empty or "0"; any other value is not known.
+CodePageSetting code_page_from_setting(const char* value, const char* ambiguous_width = nullptr,
+                                       const char* cluster_width = nullptr);
 
 }  // namespace text
 

@@ -83,6 +83,39 @@ TEST(CodePageTest, AmbiguousWidthSettingUnderUtf8Only) {
   }
 }
 
+// KAV_CLUSTER_WIDTH: 1 measures by clusters under UTF-8; none, empty or 0 does not; any
+// other value is not known, under every code page.
+TEST(CodePageTest, ClusterWidthSetting) {
+  const struct {
+    const char* code_page;
+    const char* clusters;
+    bool known;
+    bool by_clusters;
+  } cases[] = {
+      {"65001", nullptr, true, false},
+      {"65001", "", true, false},
+      {"65001", "0", true, false},
+      {"65001", "1", true, true},
+      {"utf-8", "1", true, true},
+      {"932", "1", true, false},
+      {nullptr, "1", true, false},
+      {"65001", "2", false, false},
+      {"65001", "01", false, false},
+      {"65001", " 1", false, false},
+      {"65001", "yes", false, false},
+      {"932", "true", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.code_page ? c.code_page : "(unset)") << " "
+                                    << (c.clusters ? c.clusters : "(unset)"));
+    const CodePageSetting setting = code_page_from_setting(c.code_page, "1", c.clusters);
+    EXPECT_EQ(setting.cluster_width_known, c.known);
+    EXPECT_TRUE(setting.known);
+    EXPECT_EQ(setting.code_page->cluster_width, c.by_clusters);
+    EXPECT_EQ(setting.code_page->narrow_ambiguous, setting.code_page->unicode);
+  }
+}
+
 // The passes copy runs of bytes below 80 without classifying each, which is right only
 // while no code page has a lead byte there.
 TEST(CodePageTest, NoLeadByteBelow80) {

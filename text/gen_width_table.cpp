@@ -2,7 +2,9 @@
 // Makes the display-width table of text/unicode_width_table.inc from two files of the
 // Unicode Character Database:
 //   gen_width_table EastAsianWidth.txt UnicodeData.txt > unicode_width_table.inc
-// Debian's unicode-data package installs them in /usr/share/unicode. The classes, one
+// and with --clusters the table of cluster-break classes, text/cluster_table.inc (see
+// gen_cluster_table.cpp). Debian's unicode-data package installs the files in
+// /usr/share/unicode. The width classes, one
 // per code point:
 // - zero cells: general categories Mn, Me and Cf (but U+00AD SOFT HYPHEN, which is
 //   printed), and the Hangul jungseong and jongseong U+1160..U+11FF, which join the
@@ -16,98 +18,21 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "text/ucd_files.h"
+
+// Writes the table of cluster-break classes (see gen_cluster_table.cpp).
+int write_cluster_table(int argc, char** argv);
+
 namespace {
 
-constexpr std::uint32_t kCodePoints = 0x110000;
+constexpr std::uint32_t kCodePoints = ucd::kCodePoints;
 constexpr std::uint32_t kBlock = 256;
 
 enum WidthClass : std::uint8_t { kOne = 0, kZero = 1, kTwo = 2, kAmbiguous = 3 };
-
-// A code point or a range "XXXX..YYYY", as the data files write them.
-bool parse_range(const std::string& field, std::uint32_t& first, std::uint32_t& last) {
-  const std::size_t dots = field.find("..");
-  const auto hex = [](const std::string& digits, std::uint32_t& value) {
-    char* end = nullptr;
-    value = static_cast<std::uint32_t>(std::strtoul(digits.c_str(), &end, 16));
-    return !digits.empty() && *end == '\0';
-  };
-  if (!hex(field.substr(0, dots), first)) return false;
-  if (dots == std::string::npos) {
-    last = first;
-  } else if (!hex(field.substr(dots + 2), last)) {
-    return false;
-  }
-  return first <= last && last < kCodePoints;
-}
-
-std::string trim(const std::string& s) {
-  const std::size_t a = s.find_first_not_of(" \t");
-  const std::size_t b = s.find_last_not_of(" \t\r");
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
-// East Asian Width of every code point; the version from the file's first line.
-bool read_east_asian_width(const char* path, std::vector<std::string>& width,
-                           std::string& version) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::string line;
-  std::getline(in, line);
-  const std::size_t dash = line.find('-');
-  const std::size_t dot_txt = line.rfind(".txt");
-  if (dash == std::string::npos || dot_txt == std::string::npos || dot_txt <= dash) return false;
-  version = line.substr(dash + 1, dot_txt - dash - 1);
-  width.assign(kCodePoints, "N");
-  do {
-    std::string data = line;
-    const std::string missing = "# @missing:";
-    if (data.rfind(missing, 0) == 0)
-      data = data.substr(missing.size());
-    else
-      data = data.substr(0, data.find('#'));
-    const std::size_t semicolon = data.find(';');
-    if (semicolon == std::string::npos) continue;
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    if (!parse_range(trim(data.substr(0, semicolon)), first, last)) return false;
-    const std::string value = trim(data.substr(semicolon + 1));
-    for (std::uint32_t c = first; c <= last; ++c) width[c] = value;
-  } while (std::getline(in, line));
-  return true;
-}
-
-// General category of every code point ("Cn" where the file has none).
-bool read_categories(const char* path, std::vector<std::string>& category) {
-  std::ifstream in(path);
-  if (!in) return false;
-  category.assign(kCodePoints, "Cn");
-  std::string line;
-  std::uint32_t range_first = 0;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream ss(line);
-    for (std::string f; std::getline(ss, f, ';');) fields.push_back(f);
-    if (fields.size() < 3) continue;
-    std::uint32_t c = 0;
-    std::uint32_t unused = 0;
-    if (!parse_range(fields[0], c, unused)) return false;
-    const std::string& name = fields[1];
-    if (name.find(", First>") != std::string::npos) {
-      range_first = c;
-      continue;
-    }
-    const std::uint32_t first = name.find(", Last>") != std::string::npos ? range_first : c;
-    for (std::uint32_t k = first; k <= c; ++k) category[k] = fields[2];
-  }
-  return true;
-}
 
 WidthClass class_of(std::uint32_t c, const std::string& width, const std::string& category) {
   if (c != 0x00AD && (category == "Mn" || category == "Me" || category == "Cf")) return kZero;
@@ -120,18 +45,24 @@ WidthClass class_of(std::uint32_t c, const std::string& width, const std::string
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--clusters") return write_cluster_table(argc, argv);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: gen_width_table EastAsianWidth.txt UnicodeData.txt\n");
+    std::fprintf(stderr,
+                 "usage: gen_width_table EastAsianWidth.txt UnicodeData.txt\n"
+                 "       gen_width_table --clusters UnicodeData.txt PropList.txt\n"
+                 "           DerivedCoreProperties.txt emoji-data.txt HangulSyllableType.txt\n"
+                 "           IndicSyllabicCategory.txt Scripts.txt\n");
     return 2;
   }
   std::vector<std::string> width;
   std::vector<std::string> category;
-  std::string version;
-  if (!read_east_asian_width(argv[1], width, version)) {
+  std::vector<int> combining_class;
+  const std::string version = ucd::file_version(argv[1]);
+  if (version.empty() || !ucd::read_values(argv[1], width)) {
     std::fprintf(stderr, "gen_width_table: cannot read %s\n", argv[1]);
     return 1;
   }
-  if (!read_categories(argv[2], category)) {
+  if (!ucd::read_unicode_data(argv[2], category, combining_class)) {
     std::fprintf(stderr, "gen_width_table: cannot read %s\n", argv[2]);
     return 1;
   }
