@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Code page 65001 against code page 932. For input that code page 932 holds, whose
 // double-byte characters are two cells and single-byte characters one cell in Unicode,
-// every run under UTF-8 of the UTF-8 form of the input gives the UTF-8 form of what the
-// same run gives under code page 932, with the same exit status: listings with their
-// wrap points and page breaks, plain lines, messages, usage texts, and the converter's
-// three modes. The inputs are random (a fixed seed), the conversions the C library's.
+// each a cluster of its own there (not the half-width sound marks, which join the kana
+// before them under UTF-8 and are cut from it under code page 932), every run under
+// UTF-8 of the UTF-8 form of the input gives the UTF-8 form of what the same run gives
+// under code page 932, with the same exit status: listings with their wrap points and
+// page breaks, plain lines, messages, usage texts, and the converter's three modes. The
+// inputs are random (a fixed seed), the conversions the C library's.
 
 #include <iconv.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "e2e/process.h"
+#include "text/cluster_class.h"
 #include "text/cp932_unicode.h"
 #include "text/test_bytes.h"
 #include "text/unicode_width.h"
@@ -50,15 +53,19 @@ using Random = text::TestBytes;
 // True once in n draws.
 bool one_in(Random& r, std::size_t n) { return r.below(n) == 0; }
 
+// Whether code point c is a cluster of its own after any character of code page 932.
+bool alone(char32_t c) { return text::code_point_class(c).breaks() == text::BreakClass::Other; }
+
 // The code page 932 characters of the inputs: every one whose Unicode form has as many
-// cells (wide setting) as it has bytes, but the controls, which are added by hand.
+// cells (wide setting) as it has bytes and joins no character before it in a cluster,
+// but the controls, which are added by hand.
 struct CharacterPool {
   std::vector<std::string> single;
   std::vector<std::string> wide;
   CharacterPool() {
     for (int b = 0x20; b <= 0xDF; ++b) {
       const char32_t c = text::cp932_code_point(static_cast<unsigned char>(b), 0);
-      if (c != 0 && c != 0x7F && text::code_point_cells(c, false) == 1) {
+      if (c != 0 && c != 0x7F && text::code_point_cells(c, false) == 1 && alone(c)) {
         single.emplace_back(1, static_cast<char>(b));
       }
     }
@@ -66,7 +73,7 @@ struct CharacterPool {
       for (int trail = 0x40; trail <= 0xFC; ++trail) {
         const char32_t c = text::cp932_code_point(static_cast<unsigned char>(lead),
                                                   static_cast<unsigned char>(trail));
-        if (c == 0 || text::code_point_cells(c, false) != 2) continue;
+        if (c == 0 || text::code_point_cells(c, false) != 2 || !alone(c)) continue;
         const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
         // Several codes of code page 932 share a code point; only the one that the way
         // back gives is the same text both ways.

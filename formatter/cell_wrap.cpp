@@ -8,7 +8,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "text/cells.h"
+#include "formatter/cluster_wrap.h"
+#include "text/clusters.h"
 #include "text/sjis_scanner.h"
 #include "text/unicode_width.h"
 
@@ -46,23 +47,28 @@ bool four_plain_three_byte(const unsigned char* p) {
 }
 #endif
 
-// The wrap by cells; Fast takes blocks of four three-byte characters where a processor
-// can test them at once, and the plain loop, one character at a time, is its reference.
-// Appends the sub-lines of text[from, size) to sub_lines, their ends places in text.
-// Made part of each caller, as it always was of wrap_by_cells.
-template <bool Fast>
-__attribute__((always_inline)) inline void wrap(std::string_view text, std::size_t from, std::size_t size, int width,
-          const text::CodePage& code_page, std::vector<SubLine>& sub_lines) {
+// The wrap by cells, as place_cluster places each cluster, with runs of characters that
+// are clusters of their own taken in loops of their own: ASCII, and three-byte characters
+// of no cluster-joining class (kana, CJK, Hangul syllables, full-width forms), four at a
+// time where the processor can test them at once. The last character of such a run may
+// still be joined by the character after it: should it be, its cluster is placed again
+// from where that character was placed. Appends the sub-lines of text[from, size) to
+// sub_lines, their ends places in text. Made part of each caller, as it always was of
+// wrap_by_cells.
+__attribute__((always_inline)) inline void wrap(std::string_view text, std::size_t from,
+                                                std::size_t size, int width,
+                                                const text::CodePage& code_page,
+                                                std::vector<SubLine>& sub_lines) {
   const auto w = static_cast<std::size_t>(width);
   const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
   // Ends the open sub-line, of `cells` cells, before byte i.
   const auto close_before = [&](std::size_t i, std::size_t cells) {
     sub_lines.push_back({i, static_cast<int>(cells)});
   };
-  // The cells of the open sub-line once a character of c cells at i is placed after
-  // `cells`: one that does not fit closes the sub-line before it and opens the next. The
-  // open sub-line never has more than w cells, so a zero-width character always fits: it
-  // stays with the character before it.
+  // The cells of the open sub-line once a character of c cells at i, a cluster of its own,
+  // is placed after `cells`: one that does not fit closes the sub-line before it and opens
+  // the next. The open sub-line never has more than w cells, so a zero-width character
+  // always fits.
   const auto place = [&](std::size_t i, std::size_t cells, std::size_t c) {
     if (cells + c > w) {
       close_before(i, cells);
@@ -70,12 +76,18 @@ __attribute__((always_inline)) inline void wrap(std::string_view text, std::size
     }
     return cells + c;
   };
-  const auto& cells_of_bmp = text::kBmpCells.bits[code_page.narrow_ambiguous ? 1 : 0];
+  const auto& cells_of_bmp = text::kBmpClusterCells.bits[code_page.narrow_ambiguous ? 1 : 0];
+  // 0 to 2 cells, or 3 for a character that may join another (see kBmpClusterCells).
   const auto cells_at = [&](std::size_t i) {
     return static_cast<std::size_t>(
         text::three_byte_cells(cells_of_bmp, data[i], data[i + 1], data[i + 2]));
   };
   std::size_t cells = 0;  // of the open sub-line
+  // The last character that a run placed, which the next may join: where it begins (none:
+  // size), and the sub-lines and the open sub-line's cells before it.
+  std::size_t last = size;
+  std::size_t last_sub_lines = 0;
+  std::size_t last_cells = 0;
   std::size_t i = from;
   while (i < size) {
     if (data[i] < 0x80) {
@@ -88,32 +100,60 @@ __attribute__((always_inline)) inline void wrap(std::string_view text, std::size
       std::size_t j = i + 1;
       while (j < stop && data[j] < 0x80) ++j;
       cells += j - i;
+      last = j - 1;
+      last_sub_lines = sub_lines.size();
+      last_cells = cells - 1;
       i = j;
-    } else if (size - i >= 3 && is_plain_three_byte(data + i)) {
+    } else if (size - i >= 3 && is_plain_three_byte(data + i) && cells_at(i) != 3) {
       // A run of them, the common case of Japanese, Chinese and Korean text.
 #if defined(__SSE2__)
-      if constexpr (Fast) {
-        // Four at a time while they all fit into the open sub-line: no sub-line ends
-        // among them then.
-        while (size - i >= 16 && four_plain_three_byte(data + i)) {
-          const std::size_t four =
-              cells_at(i) + cells_at(i + 3) + cells_at(i + 6) + cells_at(i + 9);
-          if (cells + four > w) break;
-          cells += four;
-          i += 12;
-        }
+      // Four at a time while they all fit into the open sub-line: no sub-line ends among
+      // them then.
+      while (size - i >= 16 && four_plain_three_byte(data + i)) {
+        const std::size_t a = cells_at(i);
+        const std::size_t b = cells_at(i + 3);
+        const std::size_t c = cells_at(i + 6);
+        const std::size_t d = cells_at(i + 9);
+        if (((a + 1) | (b + 1) | (c + 1) | (d + 1)) & 4) break;  // one of them is 3
+        if (cells + a + b + c + d > w) break;
+        cells += a + b + c + d;
+        last = i + 9;
+        last_sub_lines = sub_lines.size();
+        last_cells = cells - d;
+        i += 12;
       }
 #endif
       while (size - i >= 3 && is_plain_three_byte(data + i)) {
-        cells = place(i, cells, cells_at(i));
+        const std::size_t c = cells_at(i);
+        if (c == 3) break;
+        last = i;
+        last_sub_lines = sub_lines.size();
+        last_cells = cells;
+        cells = place(i, cells, c);
         i += 3;
       }
     } else {
-      // A sequence never runs past a line end (no continuation byte is below 80): a
-      // line's character is the one that its text's bytes make.
-      const text::CharacterSize c = text::first_character(code_page, text.substr(i));
-      cells = place(i, cells, static_cast<std::size_t>(c.cells));
+      // A character that may join the one before it, or begin a cluster of several: the
+      // cluster, read from a place where one begins.
+      if (last < size) {
+        const text::ClusterSize joined =
+            text::first_cluster(code_page, text.substr(last, size - last));
+        if (last + joined.bytes > i) {
+          // The run's last character is no cluster of its own: placed again with the rest.
+          sub_lines.resize(last_sub_lines);
+          cells = place_cluster(text.substr(last, joined.bytes), last,
+                                static_cast<std::size_t>(joined.cells), last_cells, w,
+                                code_page, sub_lines);
+          i = last + joined.bytes;
+          last = size;
+          continue;
+        }
+      }
+      const text::ClusterSize c = text::first_cluster(code_page, text.substr(i, size - i));
+      cells = place_cluster(text.substr(i, c.bytes), i, static_cast<std::size_t>(c.cells), cells,
+                            w, code_page, sub_lines);
       i += c.bytes;
+      last = size;
     }
   }
   if (size > from) close_before(size, cells);
@@ -124,13 +164,15 @@ __attribute__((always_inline)) inline void wrap(std::string_view text, std::size
 void wrap_by_cells(std::string_view text, int width, const text::CodePage& code_page,
                    std::vector<SubLine>& sub_lines) {
   sub_lines.clear();
-  wrap<true>(text, 0, text.size(), width, code_page, sub_lines);
+  wrap(text, 0, text.size(), width, code_page, sub_lines);
 }
 
 void wrap_by_cells_plain(std::string_view text, int width, const text::CodePage& code_page,
                          std::vector<SubLine>& sub_lines) {
   sub_lines.clear();
-  wrap<false>(text, 0, text.size(), width, code_page, sub_lines);
+  CellWrapper wrapper(width, code_page, /*lines=*/false);
+  wrapper.cut(text, /*more=*/false, sub_lines);
+  wrapper.finish(sub_lines);
 }
 
 void wrap_lines_by_cells(std::string_view text, int width, const text::CodePage& code_page,
@@ -140,14 +182,14 @@ void wrap_lines_by_cells(std::string_view text, int width, const text::CodePage&
   std::size_t from = 0;
   for (std::size_t lf; (lf = text.find('\n', from)) != std::string_view::npos; from = lf + 1) {
     if (lf > from) {
-      wrap<true>(text, from, lf, width, code_page, sub_lines);
+      wrap(text, from, lf, width, code_page, sub_lines);
       sub_lines.back().end = lf + 1;  // the line end closes the line's last sub-line
     } else {
       sub_lines.push_back({lf + 1, 0});  // an empty line
     }
   }
   if (from < text.size()) {
-    wrap<true>(text, from, text.size(), width, code_page, sub_lines);
+    wrap(text, from, text.size(), width, code_page, sub_lines);
   } else {
     sub_lines.push_back({from, 0});  // the text ended at a line end
   }

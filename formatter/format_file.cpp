@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "formatter/cell_wrap.h"
 #include "formatter/messages.h"
 #include "formatter/tokens.h"
 #include "platform/byte_io.h"
@@ -24,21 +25,17 @@ std::int32_t even_width(std::int32_t width) {
   return static_cast<std::int32_t>(std::min(even, kMaxEvenWidth));
 }
 
-// fit_column_name under UTF-8: the characters that fit into width cells, the zero-width
-// ones after the last of them included, then half-width spaces up to width cells. A
-// character that would reach past the last cell is left out, with all after it.
+// fit_column_name under UTF-8: the clusters that fit into width cells, as the first
+// sub-line of a cell would hold the name (a cluster wider than the whole width cut between
+// its characters), then half-width spaces up to width cells. A cluster that would reach
+// past the last cell is left out, with all after it.
 std::string fit_by_cells(std::string_view name, std::size_t width,
                          const text::CodePage& code_page) {
-  std::string fitted;
-  std::size_t cells = 0;
-  while (!name.empty()) {
-    const text::CharacterSize c = text::first_character(code_page, name);
-    if (cells + static_cast<std::size_t>(c.cells) > width) break;
-    fitted.append(name.substr(0, c.bytes));
-    cells += static_cast<std::size_t>(c.cells);
-    name.remove_prefix(c.bytes);
-  }
-  fitted.append(width - cells, ' ');
+  std::vector<SubLine> sub_lines;
+  wrap_by_cells(name, static_cast<int>(width), code_page, sub_lines);
+  if (sub_lines.empty()) return std::string(width, ' ');
+  std::string fitted(name.substr(0, sub_lines[0].end));
+  fitted.append(width - static_cast<std::size_t>(sub_lines[0].cells), ' ');
   return fitted;
 }
 

@@ -67,9 +67,10 @@ platform::Outcome<std::vector<ItemSpec>> read_item_specs(platform::ByteReader& i
 // The column heading of an output item: name padded with half-width spaces or cut to
 // exactly width cells. Under a byte-per-cell code page, when the cut, or the name itself,
 // leaves a double-byte character unfinished, its first byte becomes a half-width space,
-// so that no character reaches into the vertical bar that follows. Under UTF-8 the cut
-// falls between characters, never between a character and the zero-width characters
-// after it; a two-cell character with one cell left gives way to a space.
+// so that no character reaches into the vertical bar that follows. Under UTF-8 (width at
+// least 2, as every output width is) the name is cut as the first sub-line of its cell
+// would be: between clusters, a cluster that does not fit into the cells left giving way
+// to spaces, and only a cluster wider than the whole width cut between its characters.
 std::string fit_column_name(std::string_view name, std::int32_t width,
                             const text::CodePage& code_page);
 

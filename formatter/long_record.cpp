@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "formatter/work_record.h"
-#include "text/cells.h"
 #include "text/sjis_scanner.h"
 
 namespace kavrile7 {
@@ -47,11 +46,6 @@ std::size_t SpanCollector::take(std::uint64_t offset, std::string_view bytes) {
   return stop + 1;
 }
 
-std::uint64_t TextWindow::offset_of(std::size_t i) const {
-  const auto doubled = std::lower_bound(escapes.begin(), escapes.end(), i) - escapes.begin();
-  return from + i + static_cast<std::uint64_t>(doubled);
-}
-
 bool WorkFileRange::read(std::uint64_t from, std::uint64_t end, TextWindow& w) const {
   const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(end - from, window_));
   w.raw.resize(size);
@@ -62,7 +56,6 @@ bool WorkFileRange::read(std::uint64_t from, std::uint64_t end, TextWindow& w) c
   }
   w.from = from;
   w.text.clear();
-  w.escapes.clear();
   if (!csv_) {
     w.text = w.raw;
     std::replace(w.text.begin(), w.text.end(), kEscapedVerticalTab, kFieldTerminator);
@@ -73,7 +66,6 @@ bool WorkFileRange::read(std::uint64_t from, std::uint64_t end, TextWindow& w) c
   for (std::size_t at; (at = w.raw.find(kEscapedVerticalTab, taken)) != std::string::npos;) {
     if (at + 1 == size) break;  // its letter lies past the window: read with the next
     w.text.append(w.raw, taken, at - taken);
-    w.escapes.push_back(w.text.size());
     w.text.push_back(w.raw[at + 1] == kCsvLineEnd ? '\n' : kFieldTerminator);
     taken = at + 2;
   }
@@ -113,13 +105,18 @@ void ColumnCursor::start(std::uint64_t begin, std::uint64_t end, bool inside) {
   fresh_ = true;
   cut_.clear();
   taken_ = 0;
+  wrapper_ = CellWrapper(static_cast<int>(width_), code_page_, lines_);
+  text_.clear();
+  text_begin_ = 0;
+  cut_end_ = 0;
+  finished_ = begin == end;
   sub_lines_.clear();
-  certain_ = 0;
   next_ = 0;
 }
 
 bool ColumnCursor::has_next() const {
-  return pos_ < end_ || taken_ < cut_.size() || next_ < certain_;
+  if (code_page_.unicode) return next_ < sub_lines_.size() || !finished_;
+  return pos_ < end_ || taken_ < cut_.size();
 }
 
 int ColumnCursor::write_next(const WorkFileRange& range, platform::ByteWriter& out) {
@@ -148,86 +145,41 @@ int ColumnCursor::write_next_bytes(const WorkFileRange& range, platform::ByteWri
   return static_cast<int>(take);
 }
 
-void ColumnCursor::wrap_window() {
-  const auto width = static_cast<int>(width_);
-  if (lines_) {
-    wrap_lines_by_cells(window_.text, width, code_page_, sub_lines_);
-  } else {
-    wrap_by_cells(window_.text, width, code_page_, sub_lines_);
-  }
-}
-
 int ColumnCursor::write_next_by_cells(const WorkFileRange& range, platform::ByteWriter& out) {
-  if (next_ == certain_) {
-    if (pos_ == end_) return 0;
-    // The sub-lines of the next window. One is certain when the character that ended it
-    // lies whole in the window (every character has at most four bytes), or when the
-    // window holds the rest of the text.
-    if (!range.read(pos_, end_, window_)) return -1;
-    wrap_window();
-    next_ = 0;
-    certain_ = sub_lines_.size();
-    if (window_.to < end_) {
-      // A sub-line that a line end ends is certain as soon as the line end is there.
-      const std::string_view text = window_.text;
-      const auto is_certain = [&](std::size_t k) {
-        const std::size_t from = k == 0 ? 0 : sub_lines_[k - 1].end;
-        const std::size_t end = sub_lines_[k].end;
-        return end + 4 <= text.size() || (lines_ && end > from && text[end - 1] == '\n');
-      };
-      while (certain_ > 0 && !is_certain(certain_ - 1)) --certain_;
-      if (certain_ == 0) return write_long_sub_line(range, out);
-    }
-  }
-  const std::size_t from = next_ == 0 ? 0 : sub_lines_[next_ - 1].end;
-  const SubLine& sub = sub_lines_[next_++];
-  out.write_as_is(sub_line_text(window_.text, from, sub.end));
-  pos_ = window_.offset_of(sub.end);
-  return sub.cells;
-}
-
-int ColumnCursor::write_long_sub_line(const WorkFileRange& range, platform::ByteWriter& out) {
-  // A sub-line longer than a window (its characters followed by many that take no cells):
-  // one character at a time, the window moving on while no character can be cut by its
-  // end. A line end ends it too.
-  const auto width = static_cast<int>(width_);
-  int cells = 0;
-  bool line_end = false;
   for (;;) {
-    const std::string_view text = window_.text;
-    const bool last = window_.to >= end_;
-    const std::size_t safe = last ? text.size() : text.size() - 4;
-    std::size_t i = 0;
-    bool full = false;
-    while (i < safe) {
-      if (lines_ && text[i] == '\n') {
-        line_end = true;
-        break;
+    if (next_ < sub_lines_.size()) {
+      const SubLine& sub = sub_lines_[next_++];
+      const std::size_t n = sub.end - text_begin_;
+      out.write_as_is(sub_line_text(text_, 0, n));
+      text_.erase(0, n);
+      text_begin_ = sub.end;
+      if (next_ == sub_lines_.size()) {
+        sub_lines_.clear();
+        next_ = 0;
       }
-      const text::CharacterSize c = text::first_character(code_page_, text.substr(i));
-      if (cells + c.cells > width) {
-        full = true;
-        break;
-      }
-      cells += c.cells;
-      i += c.bytes;
+      return sub.cells;
     }
-    out.write_as_is(text.substr(0, i));
-    pos_ = window_.offset_of(i + (line_end ? 1 : 0));
-    if (full || line_end || pos_ >= end_) break;
-    if (!range.read(pos_, end_, window_)) return -1;
+    if (finished_) return 0;
+    // What has been cut of the open sub-line is its own, whatever comes after it (a line
+    // end is cut with the end of its sub-line).
+    if (cut_end_ > text_begin_) {
+      out.write_as_is(std::string_view(text_).substr(0, cut_end_ - text_begin_));
+      text_.erase(0, cut_end_ - text_begin_);
+      text_begin_ = cut_end_;
+    }
+    if (pos_ < end_) {
+      if (!range.read(pos_, end_, window_)) return -1;
+      pos_ = window_.to;
+      text_ += window_.text;
+    }
+    const bool more = pos_ < end_;
+    cut_end_ += wrapper_.cut(std::string_view(text_).substr(cut_end_ - text_begin_), more,
+                             sub_lines_);
+    if (!more) {
+      wrapper_.finish(sub_lines_);
+      finished_ = true;
+    }
   }
-  sub_lines_.clear();
-  certain_ = next_ = 0;
-  if (line_end && pos_ == end_) {
-    // The text ended at this line end: its last sub-line, empty, is still to come.
-    window_.text.clear();
-    window_.escapes.clear();
-    window_.from = window_.to = pos_;
-    sub_lines_.push_back({0, 0});
-    certain_ = 1;
-  }
-  return cells;
 }
 
 }  // namespace kavrile7

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formatter/cell_wrap.h"
+#include "formatter/cluster_wrap.h"
 #include "formatter/format_file.h"
 #include "formatter/work_record.h"
 #include "platform/text_stream.h"
@@ -66,14 +67,7 @@ struct TextWindow {
   std::uint64_t from = 0;  // where its bytes begin in the work file
   std::uint64_t to = 0;    // and where they end
   std::string text;
-  // Under a CSV reading, where an escape of two bytes stood for one byte of text: the
-  // places of those bytes in text, in order.
-  std::vector<std::size_t> escapes;
   std::string raw;  // the bytes as read
-
-  // Where in the work file the bytes that text[i] on stand for begin (to for the end of
-  // the text).
-  std::uint64_t offset_of(std::size_t i) const;
 };
 
 // Reads ranges of the work file at any offset, escapes put back (see work_record.h; under
@@ -109,7 +103,10 @@ class WorkFileRange {
 class ColumnCursor {
  public:
   ColumnCursor(const text::CodePage& code_page, int width, bool lines = false)
-      : code_page_(code_page), width_(static_cast<std::size_t>(width)), lines_(lines) {}
+      : code_page_(code_page),
+        width_(static_cast<std::size_t>(width)),
+        lines_(lines),
+        wrapper_(width, code_page, lines) {}
 
   // Starts on the text [begin, end); inside tells whether a double-byte character is open
   // before it (a byte-per-cell code page carries that from one column to the next).
@@ -125,26 +122,29 @@ class ColumnCursor {
  private:
   int write_next_bytes(const WorkFileRange& range, platform::ByteWriter& out);
   int write_next_by_cells(const WorkFileRange& range, platform::ByteWriter& out);
-  int write_long_sub_line(const WorkFileRange& range, platform::ByteWriter& out);
-
-  // Cuts window_ into sub_lines_ by cells.
-  void wrap_window();
 
   const text::CodePage& code_page_;
   const std::size_t width_;
   const bool lines_;       // the text may hold line ends
-  std::uint64_t pos_ = 0;  // the first byte of the text not yet cut
+  std::uint64_t pos_ = 0;  // the first byte of the text not yet read
   std::uint64_t end_ = 0;
   bool inside_ = false;
   bool fresh_ = true;      // by bytes, with lines: see protect_wrap_points_by_lines
-  TextWindow window_;      // text read from pos_ on (by cells), or from before it
+  TextWindow window_;      // the text read last
   // By bytes: the cut text (spaces at wrap points) not yet handed out; it begins at a
   // sub-line's start.
   std::string cut_;
   std::size_t taken_ = 0;
-  // By cells: the sub-lines of window_, and how many of them are certain and handed out.
+  // By cells: the text read and not yet written, from text_begin_ on (places counted from
+  // the start of the text), cut by wrapper_ up to cut_end_, and the sub-lines that have
+  // ended, of which next_ have been handed out. Bytes of the open sub-line are written as
+  // soon as they are cut, so that text_ holds no more than a window and a cluster.
+  CellWrapper wrapper_;
+  std::string text_;
+  std::size_t text_begin_ = 0;
+  std::size_t cut_end_ = 0;
+  bool finished_ = true;  // the whole text has been cut
   std::vector<SubLine> sub_lines_;
-  std::size_t certain_ = 0;
   std::size_t next_ = 0;
 };
 

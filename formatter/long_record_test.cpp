@@ -23,30 +23,45 @@ struct Setting {
   const char* what;
   int code_page;
   bool narrow = false;
+  bool clusters = false;
 };
 
 const Setting kSettings[] = {
-    {"932", 932}, {"950", 950}, {"1252", 1252}, {"65001", 65001}, {"65001 narrow", 65001, true},
+    {"932", 932},
+    {"950", 950},
+    {"1252", 1252},
+    {"65001", 65001},
+    {"65001 narrow", 65001, true},
+    {"65001 by clusters", 65001, false, true},
+    {"65001 narrow by clusters", 65001, true, true},
 };
 
 // Fields of bytes that try every path of the cut: ASCII, double-byte characters whose
 // trail byte is a delimiter or quote elsewhere, lone lead bytes, half-width kana, UTF-8 of
-// one to four bytes, combining marks and ZWJ (no cells), broken sequences, data byte 0B,
-// the quote, CR.
+// one to four bytes, combining marks and ZWJ (no cells), clusters of several characters
+// (a family, a flag, a skin tone, a keycap, VS16, an Indic conjunct, conjoining jamo, a
+// kana with its sound mark), broken sequences, data byte 0B, the quote, CR.
 std::string draw_field(text::TestBytes& random, bool combining_run) {
   static const char* const kPieces[] = {
       "a",        "Z",        " ",            "0",        "\x0B",     "\"",       "\r",
       "\x88\x9F", "\x83\x5C", "\x95\x7C",     "\x81",     "\xB1",     "\xDF",     "\xC3\xA9",
       "\xE3\x81\x82", "\xE6\xBC\xA2", "\xCC\x81", "\xE2\x80\x8D", "\xF0\x9F\x8D\xA3",
       "\xE2\x94\x80", "\xEF\xBD\xB1", "\xF0\xA0\xAE\xB7", "\xE3\x81", "\xED\xA0\x80", "\xFF",
+      "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+      "\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+      "\x31\xEF\xB8\x8F\xE2\x83\xA3", "\xE2\x98\xBA\xEF\xB8\x8F",
+      "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7", "\xE1\x84\x92\xE1\x86\x9E\xE1\x86\xAB",
+      "\xEF\xBD\xB6\xEF\xBE\x9E",
   };
   std::string field;
   const std::size_t count = random.below(40);
   for (std::size_t i = 0; i < count; ++i) field += kPieces[random.below(std::size(kPieces))];
-  // A character followed by more marks than a window holds: one sub-line longer than it.
+  // A character followed by more marks than a window holds: one sub-line longer than it;
+  // now and then more than a cluster holds.
   if (combining_run) {
     field += "e";
-    for (int i = 0; i < 30; ++i) field += "\xCC\x81";
+    const int marks = random.below(3) == 0 ? 300 : 30;
+    for (int i = 0; i < marks; ++i) field += "\xCC\x81";
     field += "xy";
   }
   return field;
@@ -200,7 +215,8 @@ TEST(LongRecordTest, EveryLimitGivesTheListingOfLinesHeldWhole) {
   };
   text::TestBytes random(2026);
   for (const Setting& setting : kSettings) {
-    const text::CodePage& code_page = text::code_page_by_number(setting.code_page, setting.narrow);
+    const text::CodePage& code_page =
+        text::code_page_by_number(setting.code_page, setting.narrow, setting.clusters);
     for (int n = 0; n < 300; ++n) {
       const Case c = draw_case(random, code_page);
       const Outputs whole = run_listing(c, code_page, PassLimits{}, platform::kStreamBufferSize);

@@ -148,9 +148,12 @@ TEST(Utf8LayoutTest, WrapByCells) {
   }
 }
 
-// The fast wrap takes four three-byte characters at once; on random texts of whole
-// characters, broken sequences and the lead bytes that it must refuse (E0, ED, F0), at
-// every width and in both settings, it must cut exactly where the plain loop cuts.
+// The fast wrap takes four three-byte characters at once and runs of characters that are
+// clusters of their own; on random texts of whole characters, pieces of clusters (joiners,
+// variation selectors, skin tones, regional indicators, conjoining jamo, an Indic
+// conjunct, a spacing mark, a prepended mark, a sound mark), broken sequences and the lead
+// bytes that it must refuse (E0, ED, F0), at every width and in every setting, it must cut
+// exactly where the plain loop cuts.
 TEST(Utf8LayoutTest, FastWrapCutsWhereThePlainOneCuts) {
   const std::string tokens[] = {
       kA,
@@ -178,6 +181,24 @@ TEST(Utf8LayoutTest, FastWrapCutsWhereThePlainOneCuts) {
       "\xFF",
       "\xE4",
       "\xE4\xB8",
+      "\xE2\x80\x8D",                  // ZERO WIDTH JOINER
+      "\xEF\xB8\x8F",                  // VS16
+      "\xEF\xB8\x8E",                  // VS15
+      "\xF0\x9F\x91\xA8",             // 👨
+      "\xF0\x9F\x8F\xBD",             // skin tone
+      "\xF0\x9F\x87\xAF",             // regional indicator J
+      "\xE2\x98\xBA",                  // ☺, pictographic, one cell
+      "\xE2\x83\xA3",                  // keycap mark
+      "1",
+      "\xE1\x84\x92",                  // choseong
+      "\xE1\x86\x9E",                  // jungseong
+      "\xE1\x86\xAB",                  // jongseong
+      "\xE0\xA4\x95\xE0\xA5\x8D",   // क्
+      "\xE0\xA4\xB7",                  // ष
+      "\xE0\xA4\xBF",                  // ि, a spacing mark
+      "\xE3\x80\xAE",                  // a spacing mark of two cells
+      "\xD8\x80",                       // a prepended mark
+      "\xEF\xBE\x9E",                  // ﾞ
   };
   text::TestBytes random(17);
   std::vector<SubLine> fast;
@@ -187,7 +208,8 @@ TEST(Utf8LayoutTest, FastWrapCutsWhereThePlainOneCuts) {
     const std::size_t count = random.below(40);
     for (std::size_t k = 0; k < count; ++k) t += tokens[random.below(std::size(tokens))];
     const int width = 2 + static_cast<int>(random.below(15));
-    const text::CodePage& cp = random.below(2) == 0 ? wide() : narrow();
+    const text::CodePage& cp = text::code_page_by_number(65001, random.below(2) == 0,
+                                                         random.below(2) == 0);
     wrap_by_cells(t, width, cp, fast);
     wrap_by_cells_plain(t, width, cp, plain);
     ASSERT_EQ(fast.size(), plain.size()) << "round " << round;

@@ -31,27 +31,9 @@ inline int code_point_cells(char32_t c, bool narrow_ambiguous) {
   return kCellsOfClass[narrow_ambiguous ? 1 : 0][width_class(c)];
 }
 
-// The cells of U+0000..U+FFFF, four code points to a byte (two bits each, the lowest
-// first), with ambiguous characters two cells ([0]) or one ([1]): the table above
-// flattened at compile time, so that the wrap's characters of three bytes (kana, CJK,
-// Hangul, full-width forms) take one lookup and no branch.
-struct BmpCells {
-  std::uint8_t bits[2][0x10000 / 4];
-};
-inline constexpr BmpCells kBmpCells = [] {
-  BmpCells t{};
-  for (char32_t c = 0; c < 0x10000; ++c) {
-    const unsigned cls = width_class(c);
-    for (int narrow = 0; narrow < 2; ++narrow) {
-      t.bits[narrow][c >> 2] = static_cast<std::uint8_t>(
-          t.bits[narrow][c >> 2] | (kCellsOfClass[narrow][cls] << (2 * (c & 3))));
-    }
-  }
-  return t;
-}();
-
-// The display cells of the well-formed three-byte UTF-8 sequence b0 b1 b2 (see
-// code_point_cells), looked up in the table of its setting.
+// The value for the well-formed three-byte UTF-8 sequence b0 b1 b2 in a table of two bits
+// for each code point U+0000..U+FFFF, four to a byte, the lowest first (see
+// text::kBmpClusterCells).
 inline int three_byte_cells(const std::uint8_t (&cells)[0x10000 / 4], unsigned char b0,
                             unsigned char b1, unsigned char b2) {
   // The code point: the three bytes' bits in place, less the bits that mark the lead

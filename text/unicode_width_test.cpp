@@ -49,22 +49,6 @@ TEST(UnicodeWidthTest, CellsOfCodePoints) {
   }
 }
 
-// The flat lookup of the three-byte characters must give each of them the cells of its
-// code point, in both settings.
-TEST(UnicodeWidthTest, ThreeByteLookupAgreesWithCodePoints) {
-  for (char32_t c = 0x800; c <= 0xFFFF; ++c) {
-    if (c >= 0xD800 && c <= 0xDFFF) continue;
-    const auto b0 = static_cast<unsigned char>(0xE0 | (c >> 12));
-    const auto b1 = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-    const auto b2 = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    for (const bool narrow : {false, true}) {
-      ASSERT_EQ(three_byte_cells(kBmpCells.bits[narrow ? 1 : 0], b0, b1, b2),
-                code_point_cells(c, narrow))
-          << "U+" << std::hex << static_cast<unsigned>(c) << (narrow ? " narrow" : " wide");
-    }
-  }
-}
-
 TEST(UnicodeWidthTest, VersionIsNamed) { EXPECT_EQ(std::string(unicode_version()), "15.0.0"); }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#ifndef KAV_FORMATTER_CLUSTER_WRAP_H_
+#define KAV_FORMATTER_CLUSTER_WRAP_H_
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "formatter/cell_wrap.h"
+#include "text/code_page.h"
+
+// How the clusters of a text under UTF-8 go into the sub-lines of a cell, one cluster at a
+// time: the definition that the fast wrap (cell_wrap.cpp) is held to, and the wrap of the
+// texts that are never held whole (long_record.h).
+namespace kavrile7 {
+
+// Places the cluster `cluster` (see text::first_cluster), of `cluster_cells` cells, in the
+// open sub-line of `cells` cells: after them where it fits into the width w; else at the
+// start of the next sub-line, the open one ending before it; and a cluster wider than w
+// is cut between its characters, each piece of a sub-line holding the characters that
+// fit, measured as a text of their own (a character always fits into an empty sub-line).
+// Sub-lines that end go to sub_lines, at offsets counted from `at`, the place of the
+// cluster's first byte. Returns the cells of the open sub-line after the cluster.
+std::size_t place_cluster(std::string_view cluster, std::size_t at, std::size_t cluster_cells,
+                          std::size_t cells, std::size_t w, const text::CodePage& code_page,
+                          std::vector<SubLine>& sub_lines);
+
+// The wrap by cells of a text that comes in pieces, in memory that does not grow with it:
+// the sub-lines that wrap_by_cells gives the whole text (wrap_lines_by_cells when lines),
+// their ends counted from the start of the text. Each piece is cut as far as its clusters
+// are known to end; the rest, at most a cluster and a character, comes again with the next.
+class CellWrapper {
+ public:
+  // Precondition: width >= 2.
+  CellWrapper(int width, const text::CodePage& code_page, bool lines)
+      : w_(static_cast<std::size_t>(width)), code_page_(&code_page), lines_(lines) {}
+
+  // Cuts bytes, the text from where the last call stopped on; more tells whether the text
+  // goes on after them. Appends the sub-lines that end to sub_lines and returns how many
+  // of the bytes it has cut: all of them unless more.
+  std::size_t cut(std::string_view bytes, bool more, std::vector<SubLine>& sub_lines);
+
+  // After the text's last byte has been cut: appends its last sub-line, if any.
+  void finish(std::vector<SubLine>& sub_lines);
+
+ private:
+  std::size_t w_;
+  const text::CodePage* code_page_;
+  bool lines_;
+  std::size_t offset_ = 0;  // bytes of the text cut so far
+  std::size_t cells_ = 0;   // of the open sub-line
+  bool fresh_ = false;      // the last byte cut was a line end
+};
+
+}  // namespace kavrile7
+
+#endif  // KAV_FORMATTER_CLUSTER_WRAP_H_
