@@ -7,34 +7,23 @@
 namespace kavprint {
 namespace {
 
-constexpr char32_t kZeroWidthJoiner = 0x200D;
-
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 bool is_blank(char32_t c) { return c == U' ' || c == 0x3000; }
-bool is_regional_indicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
-bool is_skin_tone(char32_t c) { return c >= 0x1F3FB && c <= 0x1F3FF; }
 
 }  // namespace
-
-bool ClusterBuilder::joins(char32_t c, int cells) const {
-  if (!open_ || pending_.text.size() >= kLongestCluster) return false;
-  if (cells == 0) return pending_.kind != ClusterKind::Box;
-  if (pending_.kind == ClusterKind::Box || is_box_drawing(c) || is_blank(c)) return false;
-  if (last_ == kZeroWidthJoiner) return true;
-  if (is_skin_tone(c) && pending_.kind == ClusterKind::Text) return true;
-  return is_regional_indicator(c) && regional_indicators_ == 1 &&
-         is_regional_indicator(last_);
-}
 
 void ClusterBuilder::close(std::vector<Cluster>& done) {
   if (!open_) return;
   done.push_back(std::move(pending_));
   pending_ = Cluster{};
   open_ = false;
-  regional_indicators_ = 0;
 }
 
 void ClusterBuilder::add(const text::Character& c, std::vector<Cluster>& done) {
+  const text::CodePointClass k = c.code_point == text::kNoCodePoint
+                                     ? text::kNoCharacterClass
+                                     : text::code_point_class(c.code_point);
+  const bool begins = breaker_.begins_cluster(k, c.bytes);
   if (c.code_point == text::kNoCodePoint || is_control(c.code_point)) {
     close(done);
     // Bytes that decode to nothing take one cell each; a control character its cells.
@@ -62,13 +51,13 @@ void ClusterBuilder::add(const text::Character& c, std::vector<Cluster>& done) {
       pending_.cells = 2;
       close(done);
       done.push_back({ClusterKind::Blank, "\xE3\x80\x80", 1, 0});
-      last_ = cp;
       return;
     }
   }
-  if (joins(cp, c.cells)) {
+  const bool joins = open_ && !begins && pending_.kind != ClusterKind::Box &&
+                     !is_box_drawing(cp) && !is_blank(cp);
+  if (joins) {
     text::append_utf8(cp, pending_.text);
-    pending_.cells += c.cells;
     if (pending_.kind == ClusterKind::Blank) pending_.kind = ClusterKind::Text;
   } else {
     close(done);
@@ -78,10 +67,10 @@ void ClusterBuilder::add(const text::Character& c, std::vector<Cluster>& done) {
                                        : ClusterKind::Text;
     pending_.box = is_box_drawing(cp) ? cp : 0;
     text::append_utf8(cp, pending_.text);
-    pending_.cells = c.cells;
+    cells_.clear();
   }
-  last_ = cp;
-  if (is_regional_indicator(cp)) ++regional_indicators_;
+  cells_.add(cp, k, c.cells);
+  pending_.cells = cells_.cells();
 }
 
 void ClusterBuilder::finish(std::vector<Cluster>& done) { close(done); }

@@ -14,9 +14,10 @@ namespace {
 
 // The clusters of one line of text under a code page, as "text:cells" with B for a box
 // and _ for a blank, separated by "|".
-std::string clusters_of(const std::string& line, long code_page, bool narrow) {
-  const std::vector<Cluster> done =
-      clusters_of_text(text::code_page_by_number(code_page, narrow), narrow, line);
+std::string clusters_of(const std::string& line, long code_page, bool narrow,
+                        bool by_clusters = false) {
+  const std::vector<Cluster> done = clusters_of_text(
+      text::code_page_by_number(code_page, narrow, by_clusters), narrow, line, by_clusters);
   std::string out;
   for (const Cluster& c : done) {
     if (!out.empty()) out += "|";
@@ -34,6 +35,7 @@ TEST(ClustersTest, LinesIntoClusters) {
     long code_page;
     bool narrow;
     std::string expected;
+    bool by_clusters = false;
   } cases[] = {
       {"kanji and ASCII", "山a", 65001, false, "山:2|a:1"},
       {"combining acute with its base", "e\u0301x", 65001, false, "e\u0301:1|x:1"},
@@ -42,6 +44,12 @@ TEST(ClustersTest, LinesIntoClusters) {
       {"ZWJ sequence cut by a wrap", "👨‍👩‍", 65001, false, "👨‍👩‍:4"},
       {"skin tone", "👍🏽", 65001, false, "👍🏽:4"},
       {"flag: two regional indicators", "🇯🇵🇯🇵", 65001, false, "🇯🇵:2|🇯🇵:2"},
+      {"family measured as one cluster", "👨‍👩‍👧", 65001, false, "👨‍👩‍👧:2", true},
+      {"skin tone measured as one cluster", "👍🏽", 65001, false, "👍🏽:2", true},
+      {"keycap measured as one cluster", "1\uFE0F\u20E3", 65001, false, "1\uFE0F\u20E3:2", true},
+      {"keycap by its characters", "1\uFE0F\u20E3", 65001, false, "1\uFE0F\u20E3:1"},
+      {"Indic conjunct", "\u0915\u094D\u0937", 65001, false, "\u0915\u094D\u0937:2"},
+      {"joiner before a letter", "👨\u200Da", 65001, false, "👨\u200D:2|a:1"},
       {"Hangul jamo", "\u1100\u1161\u11A8", 65001, false, "\u1100\u1161\u11A8:2"},
       {"mark with no base", "\u0301a", 65001, false, "\u0301:0|a:1"},
       {"box and bar, wide", "│a", 65001, false, "B│:2|a:1"},
@@ -63,7 +71,7 @@ TEST(ClustersTest, LinesIntoClusters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(clusters_of(c.line, c.code_page, c.narrow), c.expected);
+    EXPECT_EQ(clusters_of(c.line, c.code_page, c.narrow, c.by_clusters), c.expected);
   }
 }
 
@@ -81,7 +89,7 @@ TEST(ClustersTest, EndlessMarksAreBounded) {
     builder.add(c, done);
     rest.remove_prefix(c.bytes);
     for (const Cluster& cluster : done) {
-      EXPECT_LE(cluster.text.size(), kLongestCluster + 4);
+      EXPECT_LE(cluster.text.size(), text::kLongestCluster);
       cells += cluster.cells;
     }
     done.clear();

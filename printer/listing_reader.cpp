@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/clusters.h"
+
 namespace kavprint {
 
 ListingReader::ListingReader(std::FILE* in, const text::CodePage& code_page, std::FILE* copy)
@@ -52,27 +54,28 @@ ListingEvent ListingReader::next() {
 }
 
 bool measure_extent(ListingReader& reader, ListingExtent& extent) {
-  long cells = 0;
+  text::CellCounter cells(reader.code_page());
   long rows = 0;
   bool row_open = false;
   for (;;) {
     const ListingEvent event = reader.next();
+    if (event != ListingEvent::Character && event != ListingEvent::ReadError) {
+      extent.widest_cells = std::max(extent.widest_cells, static_cast<long>(cells.cells()));
+      cells = text::CellCounter(reader.code_page());
+    }
     switch (event) {
       case ListingEvent::Character:
-        cells += reader.character().cells;
-        extent.widest_cells = std::max(extent.widest_cells, cells);
+        cells.add(reader.character());
         row_open = true;
         break;
       case ListingEvent::LineEnd:
         ++rows;
-        cells = 0;
         row_open = false;
         break;
       case ListingEvent::PageBreak:
       case ListingEvent::End:
         extent.longest_page = std::max(extent.longest_page, rows + (row_open ? 1 : 0));
         rows = 0;
-        cells = 0;
         row_open = false;
         if (event == ListingEvent::End) return true;
         break;

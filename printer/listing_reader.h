@@ -39,6 +39,8 @@ class ListingReader {
   // Whether the copy could not be written.
   bool copy_failed() const { return copy_failed_; }
 
+  const text::CodePage& code_page() const { return code_page_; }
+
  private:
   // Makes at least kLookahead bytes available unless the input ends first; false on a
   // read error.
@@ -57,8 +59,9 @@ class ListingReader {
   text::Character character_{};
 };
 
-// Reads the rest of the listing and adds its widest line (in cells) and its longest page
-// (in lines, a last line without its LF included) to extent. False on a read error.
+// Reads the rest of the listing and adds its widest line (in cells, its clusters measured
+// as the code page's width settings say) and its longest page (in lines, a last line
+// without its LF included) to extent. False on a read error.
 bool measure_extent(ListingReader& reader, ListingExtent& extent);
 
 }  // namespace kavprint

@@ -72,11 +72,14 @@ TEST(ListingReaderTest, Events) {
 // Characters that straddle the reader's blocks are read whole, and the copy holds every
 // byte.
 TEST(ListingReaderTest, ExtentIsTheWidestLineAndTheLongestPage) {
+  const std::string family = "👨\u200D👩\u200D👧";
   const struct {
     const char* what;
     std::string bytes;
     long widest_cells;
     long longest_page;
+    int code_page = 932;
+    bool clusters = false;
   } cases[] = {
       {"empty", "", 0, 0},
       {"a last line without its line end counts", "ab\r\ncde", 3, 2},
@@ -84,10 +87,12 @@ TEST(ListingReaderTest, ExtentIsTheWidestLineAndTheLongestPage) {
       {"each page counts on its own", "a\r\nb\r\n\fabcd\r\n", 4, 2},
       {"form feeds only", "\f\f", 0, 0},
       {"an empty line is a line", "\r\n\r\n\r\n", 0, 3},
+      {"a family of three emoji, their cells added up", family + "a\r\n", 7, 1, 65001},
+      {"the family measured as one cluster", family + "a\r\n", 3, 1, 65001, true},
   };
   for (const auto& c : cases) {
     MemoryStream in(c.bytes);
-    ListingReader reader(in.file, text::code_page_by_number(932));
+    ListingReader reader(in.file, text::code_page_by_number(c.code_page, false, c.clusters));
     ListingExtent extent;
     ASSERT_TRUE(measure_extent(reader, extent)) << c.what;
     EXPECT_EQ(extent.widest_cells, c.widest_cells) << c.what;

@@ -65,6 +65,15 @@ bool parse_options(int argc, const char* const* argv, const Environment& environ
   options.code_page = setting.code_page->number;
   options.narrow_ambiguous = environment.ambiguous_width != nullptr &&
                              std::string_view(environment.ambiguous_width) == "1";
+  const text::CodePageSetting widths =
+      text::code_page_from_setting(nullptr, nullptr, environment.cluster_width);
+  if (!widths.cluster_width_known) {
+    error = std::string(text::kClusterWidthVariable) + "=" + environment.cluster_width +
+            " is no width setting; use 0 or 1";
+    return false;
+  }
+  options.cluster_width = environment.cluster_width != nullptr &&
+                          std::string_view(environment.cluster_width) == "1";
   int i = 1;
   for (; i < argc; ++i) {
     const std::string_view arg = argv[i];

@@ -83,6 +83,30 @@ TEST(OptionsTest, UnknownCodePageVariable) {
   }
 }
 
+// KAV_CLUSTER_WIDTH as the other programs read it: 1 measures by clusters, none, empty
+// or 0 does not, and any other value is refused.
+TEST(OptionsTest, ClusterWidthVariable) {
+  const struct {
+    const char* value;
+    bool ok;
+    bool cluster_width;
+  } cases[] = {
+      {nullptr, true, false}, {"", true, false},    {"0", true, false},
+      {"1", true, true},      {"2", false, false},  {" 1", false, false},
+  };
+  for (const auto& c : cases) {
+    const char* argv[] = {"kavprint", "l.txt"};
+    Options options;
+    std::string error;
+    EXPECT_EQ(parse_options(2, argv, {"65001", nullptr, c.value}, options, error), c.ok)
+        << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(options.cluster_width, c.cluster_width) << (c.value ? c.value : "(unset)");
+    if (!c.ok) {
+      EXPECT_NE(error.find("KAV_CLUSTER_WIDTH"), std::string::npos) << error;
+    }
+  }
+}
+
 TEST(OptionsTest, HelpAndVersionStopTheParse) {
   for (const char* flag : {"-h", "--help", "--version"}) {
     const char* argv[] = {"kavprint", "-c", "932", flag, "extra", "more"};

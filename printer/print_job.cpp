@@ -250,7 +250,7 @@ Failure print_pdf(Listing& listing, const text::CodePage& code_page, const PageL
     SheetPainter painter(glyphs, geometry);
     PdfSheets sheets(painter, cr);
     Typesetter typesetter(sheets, layout.columns, layout.rows);
-    ClusterBuilder builder(code_page.narrow_ambiguous);
+    ClusterBuilder builder(code_page.narrow_ambiguous, code_page.cluster_width);
     ListingReader reader(listing.in, code_page);
     read = typeset(reader, builder, typesetter);
     read_error = errno;
@@ -273,7 +273,7 @@ void message(std::FILE* err, const std::string& text) {
 // Prints the listing to a PDF; the phases of a run after its command line.
 Failure print(const Options& options, const Streams& streams, PrintNotes& notes) {
   const text::CodePage& code_page =
-      text::code_page_by_number(options.code_page, options.narrow_ambiguous);
+      text::code_page_by_number(options.code_page, options.narrow_ambiguous, options.cluster_width);
   Listing listing;
   if (Failure f = open_listing(options, streams, listing)) return f;
 

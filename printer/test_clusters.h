@@ -12,10 +12,10 @@
 namespace kavprint {
 
 // The clusters of a text under a code page, for tests: its characters one after the
-// other through a ClusterBuilder of the given width setting.
+// other through a ClusterBuilder of the given width settings.
 inline std::vector<Cluster> clusters_of_text(const text::CodePage& code_page, bool narrow,
-                                             std::string_view text) {
-  ClusterBuilder builder(narrow);
+                                             std::string_view text, bool by_clusters = false) {
+  ClusterBuilder builder(narrow, by_clusters);
   std::vector<Cluster> done;
   while (!text.empty()) {
     const text::Character c = text::decode_character(code_page, text);

@@ -17,7 +17,7 @@ class SheetSink {
 };
 
 // The most clusters of no cells drawn at one place: a cluster holds at most
-// kLongestCluster bytes, and the marks past these (a line of nothing but combining marks)
+// text::kLongestCluster bytes, and the marks past these (a line of nothing but combining marks)
 // would pile up over one cell without end, unreadable, in memory that the page holds.
 inline constexpr int kMostStacked = 2;
 
