@@ -163,6 +163,7 @@ int run_phases(int argc, const char* const* argv, const text::CodePageSetting& s
   // the data that it does not know would split them wrong: nothing is read.
   if (!setting.known) return fail(out, failure_with(kCodePageMessage), code_page);
   if (!csv.known) return fail(out, failure_with(kCsvSettingMessage), code_page);
+  if (!setting.cluster_width_known) return fail(out, failure_with(kClusterWidthMessage), code_page);
   const Arguments args{argv[1], argv[2], argv[3], argv[4]};
 
   // The data file is opened once, here, and the data pass reads this descriptor: a FIFO

@@ -28,7 +28,8 @@ std::string_view usage_text();
 // page of setting, the one that main chose for the arguments and the terminal (932 when
 // the setting names none). csv says how the data file's fields are read (KAV_CSV); when it
 // names no reading, kCsvSettingMessage is printed (exit status 1) after the usage text's
-// test and the code page's, before any file is opened.
+// test and the code page's, before any file is opened; then kClusterWidthMessage when the
+// cluster width setting of setting is not known.
 int run(int argc, const char* const* argv, const text::CodePageSetting& setting,
         platform::ByteSink& standard_output, const text::CsvSetting& csv = {});
 

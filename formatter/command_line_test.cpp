@@ -96,6 +96,26 @@ TEST(CommandLineTest, UnknownCsvSettingIsReportedBeforeTheFiles) {
   EXPECT_EQ(both.bytes(), with_crlf(kCodePageMessage));
 }
 
+// A cluster width setting that names none is told before any file is opened, after the
+// CSV setting's.
+TEST(CommandLineTest, UnknownClusterWidthIsReportedBeforeTheFiles) {
+  const char* const args[] = {"Kavrile7", "no such heading", "no such format", "no such data", "P"};
+  const text::CodePageSetting unknown = text::code_page_from_setting("65001", nullptr, "2");
+  platform::StringSink out;
+  EXPECT_EQ(run(5, args, unknown, out), 1);
+  // 環境変数KAV_CLUSTER_WIDTHの値に間違いがあります｡ / 指定できる値は0､1です｡
+  EXPECT_EQ(out.bytes(),
+            "\xE7\x92\xB0\xE5\xA2\x83\xE5\xA4\x89\xE6\x95\xB0KAV_CLUSTER_WIDTH\xE3\x81\xAE"
+            "\xE5\x80\xA4\xE3\x81\xAB\xE9\x96\x93\xE9\x81\x95\xE3\x81\x84\xE3\x81\x8C\xE3\x81\x82"
+            "\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x99\xEF\xBD\xA1\r\n"
+            "\xE6\x8C\x87\xE5\xAE\x9A\xE3\x81\xA7\xE3\x81\x8D\xE3\x82\x8B\xE5\x80\xA4\xE3\x81\xAF"
+            "0\xEF\xBD\xA4"
+            "1\xE3\x81\xA7\xE3\x81\x99\xEF\xBD\xA1\r\n");
+  platform::StringSink csv_first;
+  EXPECT_EQ(run(5, args, unknown, csv_first, text::csv_from_setting("yes")), 1);
+  EXPECT_EQ(csv_first.bytes(), with_crlf(text::own_text(*unknown.code_page, kCsvSettingMessage)));
+}
+
 TEST(CommandLineTest, MissingDataFileIsReportedFirst) {
   // Every file is missing; only the data file, argument 3, is named.
   const char* const args[] = {"Kavrile7", "no such heading", "no such format", "no such data", "P"};

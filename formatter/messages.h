@@ -62,6 +62,15 @@ inline constexpr std::string_view kCsvSettingMessage =
     "1\xA4"
     "header\x82\xC5\x82\xB7\xA1\n";
 
+// "環境変数KAV_CLUSTER_WIDTHの値に間違いがあります｡\n指定できる値は0､1です｡\n": the cluster
+// width variable names no width setting that the programs know.
+inline constexpr std::string_view kClusterWidthMessage =
+    "\x8A\xC2\x8B\xAB\x95\xCF\x90\x94KAV_CLUSTER_WIDTH\x82\xCC\x92\x6C\x82\xC9\x8A\xD4\x88"
+    "\xE1\x82\xA2\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\xA1\n"
+    "\x8E\x77\x92\xE8\x82\xC5\x82\xAB\x82\xE9\x92\x6C\x82\xCD"
+    "0\xA4"
+    "1\x82\xC5\x82\xB7\xA1\n";
+
 // "データファイルの%d行目で始まる項目の引用符が閉じていません｡\n" with the line number: a
 // quoted field of the data file is still open at its end (CSV reading); exit status 1.
 inline platform::Failure open_quote(std::int64_t line) {

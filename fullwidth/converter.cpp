@@ -51,6 +51,15 @@ constexpr std::string_view kCsvSettingMessage =
     "1\x81\x41"
     "header\x82\xC5\x82\xB7\x81\x42\n";
 
+// "環境変数KAV_CLUSTER_WIDTHの値に間違いがあります。\n指定できる値は0、1です。\n": the
+// cluster width variable names no width setting that the programs know.
+constexpr std::string_view kClusterWidthMessage =
+    "\x8A\xC2\x8B\xAB\x95\xCF\x90\x94KAV_CLUSTER_WIDTH\x82\xCC\x92\x6C\x82\xC9\x8A\xD4\x88"
+    "\xE1\x82\xA2\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81\x42\n"
+    "\x8E\x77\x92\xE8\x82\xC5\x82\xAB\x82\xE9\x92\x6C\x82\xCD"
+    "0\x81\x41"
+    "1\x82\xC5\x82\xB7\x81\x42\n";
+
 // "テキストファイルの%d行目で始まる項目の引用符が閉じていません。\n" with the line number.
 platform::Failure open_quote(std::int64_t line) {
   std::string message = "\x83\x65\x83\x4C\x83\x58\x83\x67\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC";
@@ -74,6 +83,7 @@ std::optional<platform::Failure> convert_file(int argc, const char* const* argv,
   // the fields that it does not know would convert them wrong: nothing is read.
   if (!setting.known) return platform::Failure{std::string(kCodePageMessage)};
   if (!csv.known) return platform::Failure{std::string(kCsvSettingMessage)};
+  if (!setting.cluster_width_known) return platform::Failure{std::string(kClusterWidthMessage)};
   if (csv.mode != text::CsvMode::Off) {
     settings.value().csv = true;
     settings.value().quote_mode = false;

@@ -37,7 +37,8 @@ std::optional<platform::Failure> convert_text(const ConverterSettings& settings,
 // otherwise good run cannot be written; else 0. Every text is in the code page of setting,
 // the one that main chose for the arguments and the terminal (932 when it names none). csv
 // says how mode 2 reads its fields (KAV_CSV); when it names no reading, a message says so
-// (exit status 1) after the code page's test and before the text file is opened.
+// (exit status 1) after the code page's test and before the text file is opened, and so
+// does one when the cluster width setting of setting is not known, after that.
 int run(int argc, const char* const* argv, const text::CodePageSetting& setting,
         platform::ByteSink& standard_output, const text::CsvSetting& csv = {});
 

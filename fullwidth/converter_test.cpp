@@ -168,5 +168,20 @@ TEST(ConverterRunTest, UnknownCodePageSettingIsReportedBeforeTheFile) {
   EXPECT_EQ(usage.bytes(), with_crlf(usage_text()));
 }
 
+// A cluster width setting that names none is reported before the text file is opened.
+TEST(ConverterRunTest, UnknownClusterWidthIsReportedBeforeTheFile) {
+  const text::CodePageSetting unknown = text::code_page_from_setting(nullptr, nullptr, "yes");
+  ASSERT_FALSE(unknown.cluster_width_known);
+  platform::StringSink sink;
+  EXPECT_EQ(run_with({"2", "t", "no such file.txt"}, sink, unknown), platform::ExitStatus::Failure);
+  // 環境変数KAV_CLUSTER_WIDTHの値に間違いがあります。 / 指定できる値は0、1です。
+  EXPECT_EQ(sink.bytes(),
+            "\x8A\xC2\x8B\xAB\x95\xCF\x90\x94KAV_CLUSTER_WIDTH\x82\xCC\x92\x6C\x82\xC9"
+            "\x8A\xD4\x88\xE1\x82\xA2\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81\x42\r\n"
+            "\x8E\x77\x92\xE8\x82\xC5\x82\xAB\x82\xE9\x92\x6C\x82\xCD"
+            "0\x81\x41"
+            "1\x82\xC5\x82\xB7\x81\x42\r\n");
+}
+
 }  // namespace
 }  // namespace fullwidth
