@@ -19,7 +19,8 @@ constexpr unsigned char kKanaFirst = 0xEF;
 // Writes the text of the fields in full width, one byte at a time, as modes 1 and 2 do
 // under the code page: under a byte-per-cell code page a byte with a full-width form
 // where no double-byte character is open; under UTF-8 an ASCII character or a half-width
-// katakana, whose three bytes it gathers.
+// katakana, whose three bytes it gathers, and a keycap sequence, which it gathers and
+// leaves as it stands.
 class TextWriter {
  public:
   TextWriter(const text::CodePage& code_page, platform::ByteWriter& out)
@@ -48,7 +49,7 @@ class TextWriter {
       inside_ = text::inside_after(code_page_, inside_, b);
       return;
     }
-    if (!kana_.empty() || b == kKanaFirst) {
+    if (!kana_.empty() || b == kKanaFirst || text::is_keycap_base(b)) {
       kana_.push_back(static_cast<char>(b));
       take_kana();
       return;
@@ -77,16 +78,36 @@ class TextWriter {
     inside_ = text::inside_after(code_page_, inside_, b);
   }
 
-  // The bytes of an unfinished katakana, as they stand.
+  // The bytes of an unfinished katakana, as they stand; the digit of an unfinished keycap
+  // sequence in full width, the rest as it stands.
   void flush() {
+    if (!kana_.empty() && text::is_keycap_base(static_cast<unsigned char>(kana_[0]))) {
+      out_.write(ascii_[static_cast<unsigned char>(kana_[0])]);
+      kana_.erase(0, 1);
+    }
     out_.write(kana_);
     kana_.clear();
   }
 
  private:
-  // Decides the gathered bytes of a katakana as soon as they tell.
+  // Decides the gathered bytes of a katakana or a keycap sequence as soon as they tell.
   void take_kana() {
     const auto* p = reinterpret_cast<const unsigned char*>(kana_.data());
+    if (text::is_keycap_base(p[0])) {
+      const std::string_view tail = std::string_view(kana_).substr(1);
+      if (text::kKeycapTail.starts_with(tail)) {
+        if (tail.size() < text::kKeycapTail.size()) return;
+        out_.write(kana_);  // a keycap: as it stands
+        kana_.clear();
+        return;
+      }
+      // No keycap: the digit in full width, the rest read again.
+      const std::string rest(tail);
+      out_.write(ascii_[p[0]]);
+      kana_.clear();
+      for (const char c : rest) text(static_cast<unsigned char>(c));
+      return;
+    }
     if (kana_.size() >= 2 && p[1] != 0xBD && p[1] != 0xBE) {
       // No katakana: the first byte stands alone, the rest is read again.
       const std::string rest = kana_.substr(1);
@@ -114,7 +135,7 @@ class TextWriter {
   platform::ByteWriter& out_;
   std::array<std::string, 128> ascii_;
   std::array<std::uint16_t, 256> table_{};
-  std::string kana_;  // UTF-8: the bytes of a katakana being gathered
+  std::string kana_;  // UTF-8: the bytes of a katakana or keycap sequence being gathered
   bool inside_ = false;
 };
 

@@ -54,6 +54,10 @@ TEST(CsvFieldsTest, TextToFullWidthStructureKept) {
       // They are text of the first field, which then is not quoted: its quotes are text.
       {"UTF-8: bytes that only begin like the mark", 65001, ',', "\xEF\xBB\"x\"\n",
        "\xEF\xBB\xE2\x80\x9D\xEF\xBD\x98\xE2\x80\x9D\n"},
+      // A keycap stays as it stands; the start of one that a delimiter or the end cuts
+      // off is a digit converted and the rest as it stands.
+      {"UTF-8: keycaps", 65001, ',', "\"1\xEF\xB8\x8F\xE2\x83\xA3\",2\xEF\xB8,#",
+       "\"1\xEF\xB8\x8F\xE2\x83\xA3\",\xEF\xBC\x92\xEF\xB8,\xEF\xBC\x83"},
       {"without full-width forms the text is copied", 1252, ',',
        "\"Say \"\"hi\"\", a\nb\",c\"d\n", "\"Say \"\"hi\"\", a\nb\",c\"d\n"},
   };

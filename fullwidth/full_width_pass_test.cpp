@@ -187,14 +187,16 @@ TEST(FullWidthPassTest, ReadErrorEndsThePass) {
 }
 
 // Under UTF-8 the same characters are converted, into the UTF-8 form of their code page
-// 932 results; a katakana cut anywhere by the buffers is converted whole, and everything
-// else, malformed bytes and the start of a katakana alone included, is copied.
+// 932 results; a katakana cut anywhere by the buffers is converted whole, a keycap
+// sequence stays as it stands and the marks of a converted base stay after it, and
+// everything else, malformed bytes and the start of a katakana alone included, is copied.
 TEST(FullWidthPassTest, Utf8ConvertsTheSameCharacters) {
   const text::CodePage& utf8 = text::code_page_by_number(65001);
   const std::string ka = "\xEF\xBD\xB6";       // ｶ
   const std::string full_ka = "\xE3\x82\xAB";  // カ
   const std::string full_a = "\xEF\xBC\xA1";   // Ａ
   const std::string space = "\xE3\x80\x80";    // full-width space
+  const std::string keycap = "1\xEF\xB8\x8F\xE2\x83\xA3";  // 1️⃣
   const struct {
     const char* what;
     std::string in;
@@ -211,11 +213,19 @@ TEST(FullWidthPassTest, Utf8ConvertsTheSameCharacters) {
        "A\n",
        "\xEF\xBD\xFF\xEF" + full_a + "\n", "\xEF\xBD\xFF\xEF" + full_a + "\n"},
       {"the start of a katakana at the end", "A\xEF\xBD", full_a + "\xEF\xBD", full_a + "\xEF\xBD"},
+      {"keycaps stay", keycap + "\t#" + keycap + "\n", keycap + "\t#" + keycap + "\n",
+       keycap + "\t" + "\xEF\xBC\x83" + keycap + "\n"},
+      {"a digit with VS16 alone is converted", "1\xEF\xB8\x8F\n",
+       "\xEF\xBC\x91\xEF\xB8\x8F\n", "\xEF\xBC\x91\xEF\xB8\x8F\n"},
+      {"the start of a keycap at the end", "1\xEF\xB8\x8F\xE2\x83",
+       "\xEF\xBC\x91\xEF\xB8\x8F\xE2\x83", "\xEF\xBC\x91\xEF\xB8\x8F\xE2\x83"},
+      {"a base converted keeps its mark", "e\xCC\x81\n", "\xEF\xBD\x85\xCC\x81\n",
+       "\xEF\xBD\x85\xCC\x81\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const std::size_t buffer :
-         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4096}}) {
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{4096}}) {
       SCOPED_TRACE(buffer);
       EXPECT_EQ(run_pass(item_names(utf8), c.in, buffer), c.names);
       EXPECT_EQ(run_pass(fields(utf8, '\t', false), c.in, buffer), c.fields);

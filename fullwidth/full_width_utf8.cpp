@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "fullwidth/full_width_utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -37,6 +38,20 @@ int kana_at(const unsigned char* p, std::size_t n) {
   return static_cast<int>(c - kFirstKana);
 }
 
+// The keycap sequence at p, of which n bytes are there: 1 when p begins one (see
+// text::kKeycapTail), 0 when it begins none, -1 when the n bytes may be the start of one.
+int keycap_at(const unsigned char* p, std::size_t n) {
+  if (!text::is_keycap_base(p[0])) return 0;
+  const std::size_t tail = std::min(n - 1, text::kKeycapTail.size());
+  if (std::string_view(reinterpret_cast<const char*>(p + 1), tail) != text::kKeycapTail.substr(0, tail)) {
+    return 0;
+  }
+  return tail == text::kKeycapTail.size() ? 1 : -1;
+}
+
+// The longest character that the loop gathers: a keycap sequence.
+constexpr std::size_t kLongestGathered = 1 + text::kKeycapTail.size();
+
 // The loop of both modes. convert(b) tells whether a character with a full-width form,
 // whose first byte is b, is converted where it stands; see(b) is shown every byte below
 // 80, after that.
@@ -44,10 +59,11 @@ template <typename Convert, typename See>
 void convert_utf8(platform::ByteReader& in, platform::ByteWriter& out, Convert convert, See see) {
   const Forms forms;
   std::string converted;
-  // The bytes of a half-width katakana cut by the end of a chunk, converted with the next.
+  // The bytes of a half-width katakana or a keycap sequence cut by the end of a chunk,
+  // converted with the next.
   std::string carry;
-  // Converts buf; with more to come, stops before a katakana that buf ends inside of and
-  // returns where. Returns buf.size() otherwise.
+  // Converts buf; with more to come, stops before a katakana or keycap sequence that buf
+  // ends inside of and returns where. Returns buf.size() otherwise.
   const auto run = [&](std::string_view buf, bool more) {
     converted.resize(3 * buf.size());
     char* o = converted.data();
@@ -58,6 +74,14 @@ void convert_utf8(platform::ByteReader& in, platform::ByteWriter& out, Convert c
       if (b < 0x80) {
         const std::string& form = forms.ascii[b];
         if (!form.empty() && convert(b)) {
+          const int keycap = keycap_at(p, static_cast<std::size_t>(end - p));
+          if (keycap < 0 && more) break;
+          if (keycap > 0) {
+            o = std::copy(p, p + kLongestGathered, o);
+            see(b);
+            p += kLongestGathered;
+            continue;
+          }
           o = std::copy(form.begin(), form.end(), o);
         } else {
           *o++ = static_cast<char>(b);
@@ -86,16 +110,22 @@ void convert_utf8(platform::ByteReader& in, platform::ByteWriter& out, Convert c
   };
   for (std::string_view chunk; !out.failed() && !(chunk = in.peek_chunk()).empty();) {
     in.skip(chunk.size());
-    if (!carry.empty()) {
-      // A katakana is three bytes: the carried ones and what the chunk adds decide.
-      const std::size_t add = std::min<std::size_t>(3 - carry.size(), chunk.size());
+    // The carried bytes and the first bytes of the chunk decide the character they begin;
+    // the chunk goes on after what that run takes of it.
+    while (!carry.empty() && !chunk.empty()) {
+      const std::size_t carried = carry.size();
+      const std::size_t add = std::min(kLongestGathered, chunk.size());
       carry.append(chunk.substr(0, add));
-      chunk.remove_prefix(add);
-      if (carry.size() < 3 && chunk.empty()) continue;
-      run(carry, false);
-      carry.clear();
+      const std::size_t used = run(carry, true);
+      if (used >= carried) {
+        chunk.remove_prefix(used - carried);
+        carry.clear();
+      } else {
+        carry.erase(0, used);
+        chunk.remove_prefix(add);
+      }
     }
-    carry.assign(chunk.substr(run(chunk, true)));
+    if (carry.empty()) carry.assign(chunk.substr(run(chunk, true)));
   }
   if (!carry.empty() && !out.failed()) run(carry, false);
 }
