@@ -10,6 +10,7 @@
 
 #include "formatter/cluster_wrap.h"
 #include "text/clusters.h"
+#include "text/full_width.h"
 #include "text/sjis_scanner.h"
 #include "text/unicode_width.h"
 
@@ -47,14 +48,111 @@ bool four_plain_three_byte(const unsigned char* p) {
 }
 #endif
 
+// The last cluster that a run of the wrap placed, which the characters after it may join.
+struct RunEnd {
+  std::size_t at;  // where its first character begins; none: the end of the text
+  // Once a character has joined it beyond the run: the sub-lines and the open sub-line's
+  // cells before it, and its cells so far.
+  bool joined = false;
+  std::size_t sub_lines = 0;
+  std::size_t cells = 0;
+  std::size_t cluster_cells = 0;
+};
+
+// Whether a mark after the ASCII character b joins it in a cluster whose cells add up: not
+// after a control, and by clusters not after a digit, # or *, which VS16 makes an emoji.
+bool joins_ascii(unsigned char b, const text::CodePage& code_page) {
+  return b >= 0x20 && b != 0x7F && !(code_page.cluster_width && text::is_keycap_base(b));
+}
+
+// The wrap's way for a character at i that no run takes: a mark, joiner or spacing mark
+// adds its cells to the run's last cluster, which is placed again from where it was
+// placed; any other character that may join it has the cluster read again from there;
+// the rest begin a cluster of their own. Returns where the next character begins; cells
+// are those of the open sub-line, before and after. Kept out of the runs' loops, whose
+// registers it would take.
+__attribute__((noinline)) std::size_t place_slowly(std::string_view text, std::size_t from,
+                                                   std::size_t size, std::size_t i,
+                                                   std::size_t w, const text::CodePage& code_page,
+                                                   std::vector<SubLine>& sub_lines,
+                                                   std::size_t& cells, RunEnd& run) {
+  const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
+  // Where the run's last cluster stood before it was placed (its first character may have
+  // closed a sub-line, which is open again; its marks never did), and its cells so far.
+  const auto take_run_end = [&] {
+    if (run.joined) return;
+    run.joined = true;
+    const auto& view = text::kBmpClusterView.bits[code_page.narrow_ambiguous ? 1 : 0];
+    std::size_t p = run.at;
+    run.cluster_cells = 0;
+    if (data[p] < 0x80) {
+      run.cluster_cells = 1;
+      ++p;
+    }
+    for (; p < i; p += 3) {
+      run.cluster_cells += text::bmp_cluster_view(view, data[p], data[p + 1], data[p + 2]) & 3;
+    }
+    if (run.at > from && !sub_lines.empty() && sub_lines.back().end == run.at) {
+      run.sub_lines = sub_lines.size() - 1;
+      run.cells = static_cast<std::size_t>(sub_lines.back().cells);
+    } else {
+      run.sub_lines = sub_lines.size();
+      run.cells = cells - run.cluster_cells;
+    }
+  };
+  const text::Character c = text::utf8_character(data + i, size - i, code_page.narrow_ambiguous);
+  const text::CodePointClass k = c.code_point == text::kNoCodePoint
+                                     ? text::kNoCharacterClass
+                                     : text::code_point_class(c.code_point);
+  const text::BreakClass b = k.breaks();
+  if (run.at < size &&
+      (b == text::BreakClass::Extend || b == text::BreakClass::ZeroWidthJoiner ||
+       b == text::BreakClass::SpacingMark) &&
+      i + c.bytes - run.at <= text::kLongestCluster &&
+      (data[run.at] >= 0x80 || joins_ascii(data[run.at], code_page))) {
+    // It joins the run's last cluster, which is no emoji: their cells add up.
+    take_run_end();
+    const std::size_t own =
+        code_page.cluster_width && k.spacing_mark() ? 1 : static_cast<std::size_t>(c.cells);
+    if (own > 0) {
+      run.cluster_cells += own;
+      sub_lines.resize(run.sub_lines);
+      cells = place_cluster(text.substr(run.at, i + c.bytes - run.at), run.at,
+                            run.cluster_cells, run.cells, w, code_page, sub_lines);
+    }
+    return i + c.bytes;
+  }
+  if (run.at < size) {
+    // A character that may join the run's last cluster otherwise: the cluster, read from
+    // where it begins.
+    const text::ClusterSize cluster =
+        text::first_cluster(code_page, text.substr(run.at, size - run.at));
+    if (run.at + cluster.bytes > i) {
+      take_run_end();
+      sub_lines.resize(run.sub_lines);
+      cells = place_cluster(text.substr(run.at, cluster.bytes), run.at,
+                            static_cast<std::size_t>(cluster.cells), run.cells, w, code_page,
+                            sub_lines);
+      const std::size_t next = run.at + cluster.bytes;
+      run = RunEnd{size};
+      return next;
+    }
+  }
+  // A cluster that begins here.
+  const text::ClusterSize cluster = text::first_cluster(code_page, text.substr(i, size - i));
+  cells = place_cluster(text.substr(i, cluster.bytes), i, static_cast<std::size_t>(cluster.cells),
+                        cells, w, code_page, sub_lines);
+  run = RunEnd{size};
+  return i + cluster.bytes;
+}
+
 // The wrap by cells, as place_cluster places each cluster, with runs of characters that
-// are clusters of their own taken in loops of their own: ASCII, and three-byte characters
-// of no cluster-joining class (kana, CJK, Hangul syllables, full-width forms), four at a
-// time where the processor can test them at once. The last character of such a run may
-// still be joined by the character after it: should it be, its cluster is placed again
-// from where that character was placed. Appends the sub-lines of text[from, size) to
-// sub_lines, their ends places in text. Made part of each caller, as it always was of
-// wrap_by_cells.
+// are clusters of their own, or marks after such a character, taken in loops of their
+// own: ASCII, and three-byte characters that join nothing but their marks (kana, CJK,
+// Hangul syllables, full-width forms), four at a time where the processor can test them
+// at once; every other character, and a mark that does not fit into what is left of its
+// sub-line, goes by place_slowly. Appends the sub-lines of text[from, size) to sub_lines,
+// their ends places in text. Made part of each caller, as it always was of wrap_by_cells.
 __attribute__((always_inline)) inline void wrap(std::string_view text, std::size_t from,
                                                 std::size_t size, int width,
                                                 const text::CodePage& code_page,
@@ -65,29 +163,14 @@ __attribute__((always_inline)) inline void wrap(std::string_view text, std::size
   const auto close_before = [&](std::size_t i, std::size_t cells) {
     sub_lines.push_back({i, static_cast<int>(cells)});
   };
-  // The cells of the open sub-line once a character of c cells at i, a cluster of its own,
-  // is placed after `cells`: one that does not fit closes the sub-line before it and opens
-  // the next. The open sub-line never has more than w cells, so a zero-width character
-  // always fits.
-  const auto place = [&](std::size_t i, std::size_t cells, std::size_t c) {
-    if (cells + c > w) {
-      close_before(i, cells);
-      return c;
-    }
-    return cells + c;
-  };
-  const auto& cells_of_bmp = text::kBmpClusterCells.bits[code_page.narrow_ambiguous ? 1 : 0];
-  // 0 to 2 cells, or 3 for a character that may join another (see kBmpClusterCells).
-  const auto cells_at = [&](std::size_t i) {
-    return static_cast<std::size_t>(
-        text::three_byte_cells(cells_of_bmp, data[i], data[i + 1], data[i + 2]));
+  const auto& view = text::kBmpClusterView.bits[code_page.narrow_ambiguous ? 1 : 0];
+  // The cells of a three-byte character and whether it is a mark or left to the rules
+  // (see kBmpClusterView).
+  const auto view_at = [&](std::size_t i) {
+    return text::bmp_cluster_view(view, data[i], data[i + 1], data[i + 2]);
   };
   std::size_t cells = 0;  // of the open sub-line
-  // The last character that a run placed, which the next may join: where it begins (none:
-  // size), and the sub-lines and the open sub-line's cells before it.
-  std::size_t last = size;
-  std::size_t last_sub_lines = 0;
-  std::size_t last_cells = 0;
+  RunEnd run{size};
   std::size_t i = from;
   while (i < size) {
     if (data[i] < 0x80) {
@@ -100,60 +183,78 @@ __attribute__((always_inline)) inline void wrap(std::string_view text, std::size
       std::size_t j = i + 1;
       while (j < stop && data[j] < 0x80) ++j;
       cells += j - i;
-      last = j - 1;
-      last_sub_lines = sub_lines.size();
-      last_cells = cells - 1;
       i = j;
-    } else if (size - i >= 3 && is_plain_three_byte(data + i) && cells_at(i) != 3) {
-      // A run of them, the common case of Japanese, Chinese and Korean text.
+      run.at = j - 1;
+      run.joined = false;
+    } else if (size - i >= 3 && is_plain_three_byte(data + i) &&
+               (view_at(i) & (text::kBmpOther | text::kBmpMark)) == 0) {
+      // A run of them, the common case of Japanese, Chinese and Korean text. A mark stays
+      // in its character's cluster, which begins at base, and in its sub-line: one that
+      // does not fit, or would make the cluster longer than the longest, leaves the run.
+      std::size_t base = i;
+      for (bool closed = true; closed;) {
 #if defined(__SSE2__)
-      // Four at a time while they all fit into the open sub-line: no sub-line ends among
-      // them then.
-      while (size - i >= 16 && four_plain_three_byte(data + i)) {
-        const std::size_t a = cells_at(i);
-        const std::size_t b = cells_at(i + 3);
-        const std::size_t c = cells_at(i + 6);
-        const std::size_t d = cells_at(i + 9);
-        if (((a + 1) | (b + 1) | (c + 1) | (d + 1)) & 4) break;  // one of them is 3
-        if (cells + a + b + c + d > w) break;
-        cells += a + b + c + d;
-        last = i + 9;
-        last_sub_lines = sub_lines.size();
-        last_cells = cells - d;
-        i += 12;
-      }
+        // Four at a time while they all fit into the open sub-line: no sub-line ends among
+        // them then.
+        const std::size_t first = i;
+        while (size - i >= 16 && four_plain_three_byte(data + i)) {
+          const unsigned a = view_at(i);
+          const unsigned b = view_at(i + 3);
+          const unsigned c = view_at(i + 6);
+          const unsigned d = view_at(i + 9);
+          const unsigned any = a | b | c | d;
+          if (any & text::kBmpOther) break;
+          if (any & text::kBmpMark) {
+            // Marks among them: each stays in the cluster of the character before it.
+            if (i > first && !(view_at(i - 3) & text::kBmpMark)) base = i - 3;
+            const std::size_t four = (a & 3) + (b & 3) + (c & 3) + (d & 3);
+            if (cells + four > w || i + 12 - base > text::kLongestCluster) break;
+            base = !(d & text::kBmpMark)   ? i + 9
+                   : !(c & text::kBmpMark) ? i + 6
+                   : !(b & text::kBmpMark) ? i + 3
+                   : !(a & text::kBmpMark) ? i
+                                           : base;
+            cells += four;
+          } else {
+            const std::size_t four = a + b + c + d;
+            if (cells + four > w) break;
+            cells += four;
+          }
+          i += 12;
+        }
+        // The last of them begins its cluster unless it is a mark.
+        if (i > first && !(view_at(i - 3) & text::kBmpMark)) base = i - 3;
 #endif
-      while (size - i >= 3 && is_plain_three_byte(data + i)) {
-        const std::size_t c = cells_at(i);
-        if (c == 3) break;
-        last = i;
-        last_sub_lines = sub_lines.size();
-        last_cells = cells;
-        cells = place(i, cells, c);
-        i += 3;
-      }
-    } else {
-      // A character that may join the one before it, or begin a cluster of several: the
-      // cluster, read from a place where one begins.
-      if (last < size) {
-        const text::ClusterSize joined =
-            text::first_cluster(code_page, text.substr(last, size - last));
-        if (last + joined.bytes > i) {
-          // The run's last character is no cluster of its own: placed again with the rest.
-          sub_lines.resize(last_sub_lines);
-          cells = place_cluster(text.substr(last, joined.bytes), last,
-                                static_cast<std::size_t>(joined.cells), last_cells, w,
-                                code_page, sub_lines);
-          i = last + joined.bytes;
-          last = size;
-          continue;
+        // Then one at a time, back to four at a time once a sub-line has ended.
+        closed = false;
+        while (size - i >= 3 && is_plain_three_byte(data + i)) {
+          const unsigned v = view_at(i);
+          if (v > 3) {
+            if (v & text::kBmpOther) break;
+            const std::size_t c = v & 3;
+            if (cells + c > w || i + 3 - base > text::kLongestCluster) break;
+            cells += c;  // a mark that stays with its character
+            i += 3;
+            continue;
+          }
+          // One that does not fit closes the sub-line before it and opens the next. The
+          // open sub-line never has more than w cells, so a character of no cells always
+          // fits.
+          base = i;
+          i += 3;
+          if (cells + v > w) {
+            close_before(base, cells);
+            cells = v;
+            closed = true;
+            break;
+          }
+          cells += v;
         }
       }
-      const text::ClusterSize c = text::first_cluster(code_page, text.substr(i, size - i));
-      cells = place_cluster(text.substr(i, c.bytes), i, static_cast<std::size_t>(c.cells), cells,
-                            w, code_page, sub_lines);
-      i += c.bytes;
-      last = size;
+      run.at = base;
+      run.joined = false;
+    } else {
+      i = place_slowly(text, from, size, i, w, code_page, sub_lines, cells, run);
     }
   }
   if (size > from) close_before(size, cells);

@@ -199,11 +199,14 @@ TEST(Utf8LayoutTest, FastWrapCutsWhereThePlainOneCuts) {
       "\xE3\x80\xAE",                  // a spacing mark of two cells
       "\xD8\x80",                       // a prepended mark
       "\xEF\xBE\x9E",                  // ﾞ
+      "\xE2\x83\x90",                  // a combining mark of three bytes
+      "\xE2\x83\x90\xE2\x83\x90\xE2\x83\x90\xE2\x83\x90",  // four of them
+      "\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82",  // あああ: a block of four
   };
   text::TestBytes random(17);
   std::vector<SubLine> fast;
   std::vector<SubLine> plain;
-  for (int round = 0; round < 4000; ++round) {
+  for (int round = 0; round < 20000; ++round) {
     std::string t;
     const std::size_t count = random.below(40);
     for (std::size_t k = 0; k < count; ++k) t += tokens[random.below(std::size(tokens))];

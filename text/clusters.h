@@ -122,34 +122,52 @@ struct ClusterSize {
 // cells; under every other code page the first character (see first_character).
 ClusterSize first_cluster(const CodePage& code_page, std::string_view text);
 
-// The cells of U+0000..U+FFFF for the wrap's runs of three-byte characters, four code
-// points to a byte (two bits each, the lowest first), with ambiguous characters two cells
-// ([0]) or one ([1]): 3 for a character that may join the characters around it in a
-// cluster or whose cells in a cluster are not its own (marks, joiners, conjoining jamo,
-// pictographs, Indic consonants and viramas, spacing marks, Prepend characters), else
-// its cells; such a character is a cluster of its own wherever the characters beside it
-// are of the same kind or ASCII.
-struct BmpClusterCells {
-  std::uint8_t bits[2][0x10000 / 4];
+// How the wrap's runs of three-byte characters see U+0000..U+FFFF, two code points to a
+// byte (four bits each, the lower first), with ambiguous characters two cells ([0]) or one
+// ([1]):
+// - bits 0-1: the cells of the character;
+// - kBmpMark (bit 3): a mark (Extend or ZERO WIDTH JOINER, neither a spacing mark nor a
+//   part of emoji) that joins the character before it and adds its cells to it;
+// - kBmpOther (bit 2): a character that the runs leave to the rules of the clusters: one
+//   that may join the characters around it otherwise (conjoining jamo, pictographs,
+//   regional indicators, Indic consonants, spacing marks, Prepend characters), whose cells
+//   in a cluster are not its own, or that no mark may join (controls).
+// Any other character is a cluster of its own wherever the characters beside it are of
+// the same kind or ASCII.
+inline constexpr unsigned kBmpOther = 4;
+inline constexpr unsigned kBmpMark = 8;
+struct BmpClusterView {
+  std::uint8_t bits[2][0x10000 / 2];
 };
-inline constexpr BmpClusterCells kBmpClusterCells = [] {
-  BmpClusterCells t{};
+inline constexpr BmpClusterView kBmpClusterView = [] {
+  BmpClusterView t{};
   for (char32_t c = 0; c < 0x10000; ++c) {
     const CodePointClass k = code_point_class(c);
     const BreakClass b = k.breaks();
-    const bool alone = (b == BreakClass::Other || b == BreakClass::Control || b == BreakClass::LV ||
-                        b == BreakClass::LVT) &&
+    const bool plain = (b == BreakClass::Other || b == BreakClass::LV || b == BreakClass::LVT) &&
                        k.conjunct() == ConjunctClass::None && !k.pictographic() && !k.emoji() &&
                        !k.spacing_mark();
+    const bool mark = (b == BreakClass::Extend || b == BreakClass::ZeroWidthJoiner) &&
+                      !k.spacing_mark() && !k.emoji() && !k.modifier() && !k.pictographic();
     const unsigned cls = width_class(c);
     for (int narrow = 0; narrow < 2; ++narrow) {
-      const unsigned v = alone ? kCellsOfClass[narrow][cls] : 3u;
-      t.bits[narrow][c >> 2] =
-          static_cast<std::uint8_t>(t.bits[narrow][c >> 2] | (v << (2 * (c & 3))));
+      const unsigned v = kCellsOfClass[narrow][cls] | (mark ? kBmpMark : plain ? 0u : kBmpOther);
+      t.bits[narrow][c >> 1] =
+          static_cast<std::uint8_t>(t.bits[narrow][c >> 1] | (v << (4 * (c & 1))));
     }
   }
   return t;
 }();
+
+// The value in kBmpClusterView of the well-formed three-byte UTF-8 sequence b0 b1 b2, in
+// the table of its setting.
+inline unsigned bmp_cluster_view(const std::uint8_t (&view)[0x10000 / 2], unsigned char b0,
+                                 unsigned char b1, unsigned char b2) {
+  // The code point: the three bytes' bits in place, less the bits that mark the lead byte
+  // (E0) and the continuation bytes (80).
+  const unsigned c = (unsigned{b0} << 12) + (unsigned{b1} << 6) + b2 - 0xE2080u;
+  return (view[c >> 1] >> (4 * (c & 1))) & 15u;
+}
 
 }  // namespace text
 

@@ -119,23 +119,28 @@ TEST(ClustersTest, KindsOfClustersAndTheirCells) {
   }
 }
 
-// The flat lookup of the wrap's three-byte characters must give each of them its cells,
-// or 3, and 3 for every character that could join another or take other cells in a
-// cluster.
-TEST(ClustersTest, ThreeByteLookupAgreesWithClasses) {
+// The flat view of the wrap's three-byte characters must give each of them its cells,
+// marks only to what joins the character before it and adds its own cells, and every
+// other character that could join another or take other cells in a cluster to the rules.
+TEST(ClustersTest, ThreeByteViewAgreesWithClasses) {
   for (char32_t c = 0x800; c <= 0xFFFF; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
     const std::string s = utf8(c);
     const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     const CodePointClass k = code_point_class(c);
-    const bool alone = k.bits == static_cast<std::uint16_t>(BreakClass::Other) ||
-                       k.bits == static_cast<std::uint16_t>(BreakClass::Control) ||
-                       k.bits == static_cast<std::uint16_t>(BreakClass::LV) ||
-                       k.bits == static_cast<std::uint16_t>(BreakClass::LVT);
+    const auto plain = [](BreakClass x) {
+      return x == BreakClass::Other || x == BreakClass::LV || x == BreakClass::LVT;
+    };
+    const bool alone = plain(k.breaks()) && (k.bits & 0xFFF0) == 0;
+    const bool mark =
+        (k.breaks() == BreakClass::Extend || k.breaks() == BreakClass::ZeroWidthJoiner) &&
+        (k.bits & 0xFF0 & ~0x30) == 0;  // Indic_Conjunct_Break aside
     for (const bool narrow : {false, true}) {
-      ASSERT_EQ(three_byte_cells(kBmpClusterCells.bits[narrow ? 1 : 0], b[0], b[1], b[2]),
-                alone ? code_point_cells(c, narrow) : 3)
-          << "U+" << std::hex << static_cast<unsigned>(c) << (narrow ? " narrow" : " wide");
+      const unsigned v = bmp_cluster_view(kBmpClusterView.bits[narrow ? 1 : 0], b[0], b[1], b[2]);
+      const std::string what = "U+" + std::to_string(static_cast<unsigned>(c));
+      ASSERT_EQ(v & 3, static_cast<unsigned>(code_point_cells(c, narrow))) << what;
+      ASSERT_EQ((v & kBmpMark) != 0, mark) << what;
+      ASSERT_EQ((v & kBmpOther) != 0, !alone && !mark) << what;
     }
   }
 }

@@ -31,17 +31,6 @@ inline int code_point_cells(char32_t c, bool narrow_ambiguous) {
   return kCellsOfClass[narrow_ambiguous ? 1 : 0][width_class(c)];
 }
 
-// The value for the well-formed three-byte UTF-8 sequence b0 b1 b2 in a table of two bits
-// for each code point U+0000..U+FFFF, four to a byte, the lowest first (see
-// text::kBmpClusterCells).
-inline int three_byte_cells(const std::uint8_t (&cells)[0x10000 / 4], unsigned char b0,
-                            unsigned char b1, unsigned char b2) {
-  // The code point: the three bytes' bits in place, less the bits that mark the lead
-  // byte (E0) and the continuation bytes (80).
-  const unsigned c = (unsigned{b0} << 12) + (unsigned{b1} << 6) + b2 - 0xE2080u;
-  return (cells[c >> 2] >> (2 * (c & 3))) & 3;
-}
-
 // The version of the Unicode Character Database that the widths come from, "15.0.0".
 inline const char* unicode_version() { return width_table::kUnicodeVersion; }
 
