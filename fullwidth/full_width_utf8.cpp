@@ -42,8 +42,10 @@ int kana_at(const unsigned char* p, std::size_t n) {
 // text::kKeycapTail), 0 when it begins none, -1 when the n bytes may be the start of one.
 int keycap_at(const unsigned char* p, std::size_t n) {
   if (!text::is_keycap_base(p[0])) return 0;
+  if (n >= 2 && p[1] != static_cast<unsigned char>(text::kKeycapTail[0])) return 0;
   const std::size_t tail = std::min(n - 1, text::kKeycapTail.size());
-  if (std::string_view(reinterpret_cast<const char*>(p + 1), tail) != text::kKeycapTail.substr(0, tail)) {
+  if (std::string_view(reinterpret_cast<const char*>(p + 1), tail) !=
+      text::kKeycapTail.substr(0, tail)) {
     return 0;
   }
   return tail == text::kKeycapTail.size() ? 1 : -1;

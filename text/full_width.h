@@ -25,7 +25,9 @@ std::string full_width_utf8(char32_t c);
 // Under UTF-8 a keycap sequence (1️⃣: a digit, # or *, then VS16 and U+20E3 COMBINING
 // ENCLOSING KEYCAP) is one character that the conversion leaves as it stands: its
 // full-width digit would be no keycap. Whether b may begin one, and the bytes after it.
-inline bool is_keycap_base(unsigned char b) { return (b >= '0' && b <= '9') || b == '#' || b == '*'; }
+inline bool is_keycap_base(unsigned char b) {
+  return (b >= '0' && b <= '9') || b == '#' || b == '*';
+}
 inline constexpr std::string_view kKeycapTail = "\xEF\xB8\x8F\xE2\x83\xA3";
 
 }  // namespace text
