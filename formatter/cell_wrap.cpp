@@ -82,7 +82,7 @@ __attribute__((noinline)) std::size_t place_slowly(std::string_view text, std::s
   const auto take_run_end = [&] {
     if (run.joined) return;
     run.joined = true;
-    const auto& view = text::kBmpClusterView.bits[code_page.narrow_ambiguous ? 1 : 0];
+    const auto& view = text::bmp_cluster_view_of(code_page.narrow_ambiguous);
     std::size_t p = run.at;
     run.cluster_cells = 0;
     if (data[p] < 0x80) {
@@ -163,7 +163,7 @@ __attribute__((always_inline)) inline void wrap(std::string_view text, std::size
   const auto close_before = [&](std::size_t i, std::size_t cells) {
     sub_lines.push_back({i, static_cast<int>(cells)});
   };
-  const auto& view = text::kBmpClusterView.bits[code_page.narrow_ambiguous ? 1 : 0];
+  const auto& view = text::bmp_cluster_view_of(code_page.narrow_ambiguous);
   // The cells of a three-byte character and whether it is a mark or left to the rules
   // (see kBmpClusterView).
   const auto view_at = [&](std::size_t i) {

@@ -2,6 +2,7 @@
 #ifndef KAV_TEXT_CLUSTERS_H_
 #define KAV_TEXT_CLUSTERS_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -123,8 +124,8 @@ struct ClusterSize {
 ClusterSize first_cluster(const CodePage& code_page, std::string_view text);
 
 // How the wrap's runs of three-byte characters see U+0000..U+FFFF, two code points to a
-// byte (four bits each, the lower first), with ambiguous characters two cells ([0]) or one
-// ([1]):
+// byte (four bits each, the lower first), in a view for each setting of ambiguous
+// characters:
 // - bits 0-1: the cells of the character;
 // - kBmpMark (bit 3): a mark (Extend or ZERO WIDTH JOINER, neither a spacing mark nor a
 //   part of emoji) that joins the character before it and adds its cells to it;
@@ -136,33 +137,48 @@ ClusterSize first_cluster(const CodePage& code_page, std::string_view text);
 // the same kind or ASCII.
 inline constexpr unsigned kBmpOther = 4;
 inline constexpr unsigned kBmpMark = 8;
-struct BmpClusterView {
-  std::uint8_t bits[2][0x10000 / 2];
-};
-inline constexpr BmpClusterView kBmpClusterView = [] {
-  BmpClusterView t{};
-  for (char32_t c = 0; c < 0x10000; ++c) {
-    const CodePointClass k = code_point_class(c);
-    const BreakClass b = k.breaks();
+using BmpClusterView = std::array<std::uint8_t, 0x10000 / 2>;
+
+// The view of one setting, made a block of 256 code points at a time from the two
+// generated tables (in few enough steps for every compiler).
+constexpr BmpClusterView make_bmp_cluster_view(bool narrow_ambiguous) {
+  constexpr std::size_t kClasses = sizeof cluster_table::kClusterClasses / sizeof(std::uint16_t);
+  std::array<unsigned, kClasses> kind{};
+  for (std::size_t k = 0; k < kClasses; ++k) {
+    const CodePointClass c{cluster_table::kClusterClasses[k]};
+    const BreakClass b = c.breaks();
     const bool plain = (b == BreakClass::Other || b == BreakClass::LV || b == BreakClass::LVT) &&
-                       k.conjunct() == ConjunctClass::None && !k.pictographic() && !k.emoji() &&
-                       !k.spacing_mark();
+                       c.conjunct() == ConjunctClass::None && !c.pictographic() && !c.emoji() &&
+                       !c.spacing_mark();
     const bool mark = (b == BreakClass::Extend || b == BreakClass::ZeroWidthJoiner) &&
-                      !k.spacing_mark() && !k.emoji() && !k.modifier() && !k.pictographic();
-    const unsigned cls = width_class(c);
-    for (int narrow = 0; narrow < 2; ++narrow) {
-      const unsigned v = kCellsOfClass[narrow][cls] | (mark ? kBmpMark : plain ? 0u : kBmpOther);
-      t.bits[narrow][c >> 1] =
-          static_cast<std::uint8_t>(t.bits[narrow][c >> 1] | (v << (4 * (c & 1))));
+                      !c.spacing_mark() && !c.emoji() && !c.modifier() && !c.pictographic();
+    kind[k] = mark ? kBmpMark : plain ? 0u : kBmpOther;
+  }
+  const std::uint8_t(&cells)[4] = kCellsOfClass[narrow_ambiguous ? 1 : 0];
+  BmpClusterView view{};
+  for (std::size_t block = 0; block < 0x100; ++block) {
+    const std::uint8_t(&classes)[256] =
+        cluster_table::kClusterRows[cluster_table::kClusterBlocks[block]];
+    const std::uint8_t(&widths)[64] = width_table::kWidthRows[width_table::kWidthBlocks[block]];
+    for (std::size_t i = 0; i < 256; i += 2) {
+      const unsigned w = widths[i >> 2] >> (2 * (i & 3));
+      view[(block << 7) | (i >> 1)] = static_cast<std::uint8_t>(
+          (cells[w & 3] | kind[classes[i]]) | (cells[(w >> 2) & 3] | kind[classes[i + 1]]) << 4);
     }
   }
-  return t;
-}();
+  return view;
+}
+inline constexpr BmpClusterView kBmpClusterViewWide = make_bmp_cluster_view(false);
+inline constexpr BmpClusterView kBmpClusterViewNarrow = make_bmp_cluster_view(true);
 
-// The value in kBmpClusterView of the well-formed three-byte UTF-8 sequence b0 b1 b2, in
-// the table of its setting.
-inline unsigned bmp_cluster_view(const std::uint8_t (&view)[0x10000 / 2], unsigned char b0,
-                                 unsigned char b1, unsigned char b2) {
+// The view of the setting where ambiguous characters are narrow or wide.
+inline const BmpClusterView& bmp_cluster_view_of(bool narrow_ambiguous) {
+  return narrow_ambiguous ? kBmpClusterViewNarrow : kBmpClusterViewWide;
+}
+
+// The value in view of the well-formed three-byte UTF-8 sequence b0 b1 b2.
+inline unsigned bmp_cluster_view(const BmpClusterView& view, unsigned char b0, unsigned char b1,
+                                 unsigned char b2) {
   // The code point: the three bytes' bits in place, less the bits that mark the lead byte
   // (E0) and the continuation bytes (80).
   const unsigned c = (unsigned{b0} << 12) + (unsigned{b1} << 6) + b2 - 0xE2080u;

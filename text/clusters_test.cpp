@@ -136,7 +136,7 @@ TEST(ClustersTest, ThreeByteViewAgreesWithClasses) {
         (k.breaks() == BreakClass::Extend || k.breaks() == BreakClass::ZeroWidthJoiner) &&
         (k.bits & 0xFF0 & ~0x30) == 0;  // Indic_Conjunct_Break aside
     for (const bool narrow : {false, true}) {
-      const unsigned v = bmp_cluster_view(kBmpClusterView.bits[narrow ? 1 : 0], b[0], b[1], b[2]);
+      const unsigned v = bmp_cluster_view(bmp_cluster_view_of(narrow), b[0], b[1], b[2]);
       const std::string what = "U+" + std::to_string(static_cast<unsigned>(c));
       ASSERT_EQ(v & 3, static_cast<unsigned>(code_point_cells(c, narrow))) << what;
       ASSERT_EQ((v & kBmpMark) != 0, mark) << what;
