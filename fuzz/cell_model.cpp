@@ -2,6 +2,7 @@
 #include "fuzz/cell_model.h"
 
 #include "fuzz/fuzz_support.h"
+#include "text/clusters.h"
 #include "text/unicode_width.h"
 
 namespace fuzz {
@@ -39,14 +40,35 @@ ModelCharacter model_character(const text::CodePage& code_page, std::string_view
   return {length, text::code_point_cells(c, code_page.narrow_ambiguous), c};
 }
 
+namespace {
+
+// A model character as text::CellCounter takes it.
+text::Character counted(const ModelCharacter& c) {
+  return {c.bytes, c.cells, c.code_point == kNoCodePoint ? text::kNoCodePoint : c.code_point};
+}
+
+}  // namespace
+
 std::size_t model_cells(const text::CodePage& code_page, std::string_view text) {
-  std::size_t cells = 0;
+  text::CellCounter counter(code_page);
   while (!text.empty()) {
     const ModelCharacter c = model_character(code_page, text);
-    cells += static_cast<std::size_t>(c.cells);
+    counter.add(counted(c));
     text.remove_prefix(c.bytes);
   }
-  return cells;
+  return static_cast<std::size_t>(counter.cells());
+}
+
+bool may_end_at(const text::CodePage& code_page, std::string_view text, std::size_t p,
+                std::size_t cells, std::size_t width) {
+  std::size_t start = 0;
+  for (;;) {
+    const text::ClusterSize c = text::first_cluster(code_page, text.substr(start));
+    const auto cluster_cells = static_cast<std::size_t>(c.cells);
+    if (start == p) return cells + cluster_cells > width;
+    if (p < start + c.bytes) return cluster_cells > width;
+    start += c.bytes;
+  }
 }
 
 std::string vertical_bar(const text::CodePage& code_page) {
@@ -64,15 +86,18 @@ std::vector<std::string_view> split_row(std::string_view row, const kavrile7::Co
     pos += bar.size();
     const auto width = static_cast<std::size_t>(layout.column_width[c]);
     const std::size_t start = pos;
-    std::size_t cells = 0;
+    text::CellCounter cells(code_page);
     while (pos < row.size()) {
       const ModelCharacter ch = model_character(code_page, row.substr(pos));
-      // Once the column is full only zero-width characters still belong to it.
-      if (cells >= width && ch.cells > 0) break;
-      cells += static_cast<std::size_t>(ch.cells);
+      // Once the column is full only characters that add no cells still belong to it.
+      text::CellCounter longer = cells;
+      longer.add(counted(ch));
+      if (static_cast<std::size_t>(cells.cells()) >= width && longer.cells() > cells.cells()) break;
+      cells = longer;
       pos += ch.bytes;
     }
-    check(cells == width, "every column of a row is exactly its width in cells");
+    check(static_cast<std::size_t>(cells.cells()) == width,
+          "every column of a row is exactly its width in cells");
     columns.push_back(row.substr(start, pos - start));
   }
   check(row.substr(pos) == bar, "a vertical bar ends every row");

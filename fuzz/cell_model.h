@@ -31,8 +31,18 @@ struct ModelCharacter {
 // byte, one cell.
 ModelCharacter model_character(const text::CodePage& code_page, std::string_view text);
 
-// The display cells of text, character by character as model_character reads it.
+// The display cells of text, character by character as model_character reads it: their
+// cells added up, or under the cluster width setting those of the clusters they make
+// (text::CellCounter).
 std::size_t model_cells(const text::CodePage& code_page, std::string_view text);
+
+// Under UTF-8, whether a sub-line of width cells that holds a line of text up to p (0 < p
+// < text.size()), cells of it, may end there, as the wrap cuts: at the start of a cluster
+// (text/clusters.h) that does not fit after them, or inside a cluster wider than width,
+// which is cut between its characters. A cut anywhere else would leave a piece of a
+// cluster at the end of the sub-line.
+bool may_end_at(const text::CodePage& code_page, std::string_view text, std::size_t p,
+                std::size_t cells, std::size_t width);
 
 // The vertical bar between the cells of a row as the code page writes it, two cells
 // wide: code page 932's double-byte bar, or under UTF-8 U+2502, followed by a space

@@ -86,18 +86,14 @@ void check_names_cut_by_cells(const std::vector<ItemSpec>& items, const ColumnLa
     const std::string_view kept = shown.substr(0, shown.find_last_not_of(' ') + 1);
     check(std::string_view(item.name).starts_with(kept), "a column name begins its item's name");
     std::string_view rest = item.name;
-    std::size_t cells = 0;
     while (rest.size() > item.name.size() - kept.size()) {
-      const fuzz::ModelCharacter ch = fuzz::model_character(code_page, rest);
-      cells += static_cast<std::size_t>(ch.cells);
-      rest.remove_prefix(ch.bytes);
+      rest.remove_prefix(fuzz::model_character(code_page, rest).bytes);
     }
     check(rest.size() == item.name.size() - kept.size(), "a column name ends between characters");
     if (rest.empty()) continue;
-    const fuzz::ModelCharacter next = fuzz::model_character(code_page, rest);
-    check(next.cells > 0 && cells + static_cast<std::size_t>(next.cells) >
-                                static_cast<std::size_t>(layout.column_width[column]),
-          "a column name is cut only where the next character does not fit");
+    check(fuzz::may_end_at(code_page, item.name, kept.size(), fuzz::model_cells(code_page, kept),
+                           static_cast<std::size_t>(layout.column_width[column])),
+          "a column name is cut only where the next cluster does not fit");
   }
 }
 

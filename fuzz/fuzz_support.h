@@ -56,11 +56,14 @@ inline const text::CodePage& pick_byte_code_page(FuzzInput& in) {
 }
 
 // One of kByteCodePages or, now and then, UTF-8 with ambiguous characters two cells wide
-// or one. A byte below kByteCodePageCount picks what pick_byte_code_page picks for it.
+// or one, clusters measured by their characters or as clusters. A byte below
+// kByteCodePageCount picks what pick_byte_code_page picks for it.
 inline const text::CodePage& pick_code_page(FuzzInput& in) {
-  const unsigned k = in.pick(kByteCodePageCount + 2);
+  const unsigned k = in.pick(kByteCodePageCount + 4);
   if (k < kByteCodePageCount) return text::code_page_by_number(kByteCodePages[k]);
-  return text::code_page_by_number(65001, /*narrow_ambiguous=*/k == kByteCodePageCount + 1);
+  const unsigned utf8 = k - kByteCodePageCount;
+  return text::code_page_by_number(65001, /*narrow_ambiguous=*/(utf8 & 1) != 0,
+                                   /*cluster_width=*/(utf8 & 2) != 0);
 }
 
 // The bytes a text-mode reader must deliver for raw file bytes: everything before the

@@ -9,7 +9,8 @@
 // code page, the passes' limits (now and then tiny, so that lines and records take the
 // long paths: the same listing) and the reading of the fields (KAV_CSV off, 1 or header);
 // then the data file. The column names are made in the code page's
-// characters once it is picked, and under UTF-8 (wide or narrow ambiguous characters)
+// characters once it is picked, and under UTF-8 (wide or narrow ambiguous characters,
+// clusters measured by their characters or as clusters)
 // the frame lines and the date are in UTF-8, as the programs write them.
 
 #include <cstdint>
@@ -71,8 +72,8 @@ Items pick_items(fuzz::FuzzInput& in) {
 std::string make_format_file(const Items& items, const text::CodePage& code_page) {
   // Under a byte-per-cell code page half-width letters and the double-byte 項 (8D 80).
   // Under UTF-8 a letter first, then 項目, 𠮷野家 (U+20BB7 is beyond code page 932),
-  // Cafe with a combining acute accent, 한글, the ambiguous ±§ (four cells or two), and a
-  // family of three emoji joined by U+200D.
+  // Cafe with a combining acute accent, 한글, the ambiguous ±§ (four cells or two), a
+  // family of three emoji joined by U+200D, and a flag with a keycap.
   constexpr const char* kUtf8Names[] = {
       "\xE9\xA0\x85\xE7\x9B\xAE",
       "\xF0\xA0\xAE\xB7\xE9\x87\x8E\xE5\xAE\xB6",
@@ -80,7 +81,7 @@ std::string make_format_file(const Items& items, const text::CodePage& code_page
       "\xED\x95\x9C\xEA\xB8\x80",
       "\xC2\xB1\xC2\xA7",
       "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
-      "G"};
+      "\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5\x31\xEF\xB8\x8F\xE2\x83\xA3"};
   std::string file;
   unsigned j = 0;
   for (std::size_t k = 0; k < items.output.size(); ++k) {

@@ -61,7 +61,6 @@ std::size_t check_line(const Slices& slices, std::size_t first, std::size_t colu
     check(s < slices.size(), "a record has as many sub-lines as its tallest cell needs");
     const std::string_view slice = slices[s][column];
     std::size_t i = 0;      // bytes of slice that hold text
-    std::size_t cells = 0;  // their cells
     bool moved_on = false;  // a byte that would leave a character open met the last place
     while (p < line.size()) {
       const ModelCharacter ch = model_character(code_page, line.substr(p));
@@ -78,16 +77,15 @@ std::size_t check_line(const Slices& slices, std::size_t first, std::size_t colu
         break;
       }
       i += ch.bytes;
-      cells += static_cast<std::size_t>(ch.cells);
       p += ch.bytes;
     }
     check(slice.find_first_not_of(' ', i) == std::string_view::npos,
           "a sub-line of a cell holds the next characters of its text, then only spaces");
     if (p == line.size()) return s - first + 1;
     if (code_page.unicode) {
-      const ModelCharacter next = model_character(code_page, line.substr(p));
-      check(next.cells > 0 && cells + static_cast<std::size_t>(next.cells) > width,
-            "a sub-line ends before its text only where the next character does not fit");
+      check(may_end_at(code_page, line, p, model_cells(code_page, slice.substr(0, i)), width),
+            "a sub-line ends before its text only where the next cluster does not fit, and "
+            "inside a cluster only when it is wider than the column");
     } else {
       check(i == width || moved_on,
             "a sub-line ends before its text only when full or before a byte that would leave "

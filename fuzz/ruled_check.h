@@ -23,9 +23,9 @@ namespace fuzz {
 //   line is one of the frame lines;
 // - each cell's sub-lines hold its column text of records, in order: byte for byte the
 //   text's characters, then spaces to the column's width. A sub-line ends before the
-//   text does only where the next character does not fit: under UTF-8 one with cells
-//   that would reach past the column (a zero-width character always stays), under a
-//   double-byte code page a byte that would leave a character open on the column's last
+//   text does only where the next character does not fit: under UTF-8 a cluster with
+//   cells that would reach past the column (one of no cells always stays), and inside a
+//   cluster only when it is wider than the column, under a double-byte code page a byte that would leave a character open on the column's last
 //   place (the open state carried from one column of a record to the next), which then
 //   takes a space and moves on;
 // - a record has as many sub-lines as its tallest cell needs;
