@@ -10,7 +10,6 @@
 
 #include "formatter/cluster_wrap.h"
 #include "text/clusters.h"
-#include "text/full_width.h"
 #include "text/sjis_scanner.h"
 #include "text/unicode_width.h"
 
@@ -48,111 +47,14 @@ bool four_plain_three_byte(const unsigned char* p) {
 }
 #endif
 
-// The last cluster that a run of the wrap placed, which the characters after it may join.
-struct RunEnd {
-  std::size_t at;  // where its first character begins; none: the end of the text
-  // Once a character has joined it beyond the run: the sub-lines and the open sub-line's
-  // cells before it, and its cells so far.
-  bool joined = false;
-  std::size_t sub_lines = 0;
-  std::size_t cells = 0;
-  std::size_t cluster_cells = 0;
-};
-
-// Whether a mark after the ASCII character b joins it in a cluster whose cells add up: not
-// after a control, and by clusters not after a digit, # or *, which VS16 makes an emoji.
-bool joins_ascii(unsigned char b, const text::CodePage& code_page) {
-  return b >= 0x20 && b != 0x7F && !(code_page.cluster_width && text::is_keycap_base(b));
-}
-
-// The wrap's way for a character at i that no run takes: a mark, joiner or spacing mark
-// adds its cells to the run's last cluster, which is placed again from where it was
-// placed; any other character that may join it has the cluster read again from there;
-// the rest begin a cluster of their own. Returns where the next character begins; cells
-// are those of the open sub-line, before and after. Kept out of the runs' loops, whose
-// registers it would take.
-__attribute__((noinline)) std::size_t place_slowly(std::string_view text, std::size_t from,
-                                                   std::size_t size, std::size_t i,
-                                                   std::size_t w, const text::CodePage& code_page,
-                                                   std::vector<SubLine>& sub_lines,
-                                                   std::size_t& cells, RunEnd& run) {
-  const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
-  // Where the run's last cluster stood before it was placed (its first character may have
-  // closed a sub-line, which is open again; its marks never did), and its cells so far.
-  const auto take_run_end = [&] {
-    if (run.joined) return;
-    run.joined = true;
-    const auto& view = text::bmp_cluster_view_of(code_page.narrow_ambiguous);
-    std::size_t p = run.at;
-    run.cluster_cells = 0;
-    if (data[p] < 0x80) {
-      run.cluster_cells = 1;
-      ++p;
-    }
-    for (; p < i; p += 3) {
-      run.cluster_cells += text::bmp_cluster_view(view, data[p], data[p + 1], data[p + 2]) & 3;
-    }
-    if (run.at > from && !sub_lines.empty() && sub_lines.back().end == run.at) {
-      run.sub_lines = sub_lines.size() - 1;
-      run.cells = static_cast<std::size_t>(sub_lines.back().cells);
-    } else {
-      run.sub_lines = sub_lines.size();
-      run.cells = cells - run.cluster_cells;
-    }
-  };
-  const text::Character c = text::utf8_character(data + i, size - i, code_page.narrow_ambiguous);
-  const text::CodePointClass k = c.code_point == text::kNoCodePoint
-                                     ? text::kNoCharacterClass
-                                     : text::code_point_class(c.code_point);
-  const text::BreakClass b = k.breaks();
-  if (run.at < size &&
-      (b == text::BreakClass::Extend || b == text::BreakClass::ZeroWidthJoiner ||
-       b == text::BreakClass::SpacingMark) &&
-      i + c.bytes - run.at <= text::kLongestCluster &&
-      (data[run.at] >= 0x80 || joins_ascii(data[run.at], code_page))) {
-    // It joins the run's last cluster, which is no emoji: their cells add up.
-    take_run_end();
-    const std::size_t own =
-        code_page.cluster_width && k.spacing_mark() ? 1 : static_cast<std::size_t>(c.cells);
-    if (own > 0) {
-      run.cluster_cells += own;
-      sub_lines.resize(run.sub_lines);
-      cells = place_cluster(text.substr(run.at, i + c.bytes - run.at), run.at,
-                            run.cluster_cells, run.cells, w, code_page, sub_lines);
-    }
-    return i + c.bytes;
-  }
-  if (run.at < size) {
-    // A character that may join the run's last cluster otherwise: the cluster, read from
-    // where it begins.
-    const text::ClusterSize cluster =
-        text::first_cluster(code_page, text.substr(run.at, size - run.at));
-    if (run.at + cluster.bytes > i) {
-      take_run_end();
-      sub_lines.resize(run.sub_lines);
-      cells = place_cluster(text.substr(run.at, cluster.bytes), run.at,
-                            static_cast<std::size_t>(cluster.cells), run.cells, w, code_page,
-                            sub_lines);
-      const std::size_t next = run.at + cluster.bytes;
-      run = RunEnd{size};
-      return next;
-    }
-  }
-  // A cluster that begins here.
-  const text::ClusterSize cluster = text::first_cluster(code_page, text.substr(i, size - i));
-  cells = place_cluster(text.substr(i, cluster.bytes), i, static_cast<std::size_t>(cluster.cells),
-                        cells, w, code_page, sub_lines);
-  run = RunEnd{size};
-  return i + cluster.bytes;
-}
-
 // The wrap by cells, as place_cluster places each cluster, with runs of characters that
 // are clusters of their own, or marks after such a character, taken in loops of their
 // own: ASCII, and three-byte characters that join nothing but their marks (kana, CJK,
 // Hangul syllables, full-width forms), four at a time where the processor can test them
 // at once; every other character, and a mark that does not fit into what is left of its
-// sub-line, goes by place_slowly. Appends the sub-lines of text[from, size) to sub_lines,
-// their ends places in text. Made part of each caller, as it always was of wrap_by_cells.
+// sub-line, goes by place_after_run, a function of its own out of these loops, whose
+// registers it would take. Appends the sub-lines of text[from, size) to sub_lines, their
+// ends places in text. Made part of each caller, as it always was of wrap_by_cells.
 __attribute__((always_inline)) inline void wrap(std::string_view text, std::size_t from,
                                                 std::size_t size, int width,
                                                 const text::CodePage& code_page,
@@ -254,7 +156,7 @@ __attribute__((always_inline)) inline void wrap(std::string_view text, std::size
       run.at = base;
       run.joined = false;
     } else {
-      i = place_slowly(text, from, size, i, w, code_page, sub_lines, cells, run);
+      i = place_after_run(text, from, size, i, w, code_page, sub_lines, cells, run);
     }
   }
   if (size > from) close_before(size, cells);

@@ -10,8 +10,9 @@
 #include "text/code_page.h"
 
 // How the clusters of a text under UTF-8 go into the sub-lines of a cell, one cluster at a
-// time: the definition that the fast wrap (cell_wrap.cpp) is held to, and the wrap of the
-// texts that are never held whole (long_record.h).
+// time: the definition that the fast wrap (cell_wrap.cpp) is held to, its way for the
+// characters that its runs do not take, and the wrap of the texts that are never held
+// whole (long_record.h).
 namespace kavrile7 {
 
 // Places the cluster `cluster` (see text::first_cluster), of `cluster_cells` cells, in the
@@ -24,6 +25,29 @@ namespace kavrile7 {
 std::size_t place_cluster(std::string_view cluster, std::size_t at, std::size_t cluster_cells,
                           std::size_t cells, std::size_t w, const text::CodePage& code_page,
                           std::vector<SubLine>& sub_lines);
+
+// The last cluster that a run of the fast wrap (cell_wrap.cpp) placed, ASCII or
+// three-byte characters that join nothing but their marks, which the characters after it
+// may join.
+struct RunEnd {
+  std::size_t at;  // where its first character begins; none: the end of the text
+  // Once a character has joined it beyond the run: the sub-lines and the open sub-line's
+  // cells before it, and its cells so far.
+  bool joined = false;
+  std::size_t sub_lines = 0;
+  std::size_t cells = 0;
+  std::size_t cluster_cells = 0;
+};
+
+// The fast wrap's way for the character at i of text[from, size), which no run takes: a
+// mark, joiner or spacing mark adds its cells to the run's last cluster, which is placed
+// again from where it was placed; any other character that may join that cluster has it
+// read again from where it begins; the rest begin a cluster of their own. Returns where
+// the next character begins; cells are those of the open sub-line, before and after, and
+// sub-lines that end go to sub_lines, at places in text.
+std::size_t place_after_run(std::string_view text, std::size_t from, std::size_t size,
+                            std::size_t i, std::size_t w, const text::CodePage& code_page,
+                            std::vector<SubLine>& sub_lines, std::size_t& cells, RunEnd& run);
 
 // The wrap by cells of a text that comes in pieces, in memory that does not grow with it:
 // the sub-lines that wrap_by_cells gives the whole text (wrap_lines_by_cells when lines),
