@@ -67,7 +67,8 @@ void convert_utf8(platform::ByteReader& in, platform::ByteWriter& out, Convert c
   // Converts buf; with more to come, stops before a katakana or keycap sequence that buf
   // ends inside of and returns where. Returns buf.size() otherwise.
   const auto run = [&](std::string_view buf, bool more) {
-    converted.resize(3 * buf.size());
+    // Grown, never shrunk: a short run for carried bytes comes before every long one.
+    if (converted.size() < 3 * buf.size()) converted.resize(3 * buf.size());
     char* o = converted.data();
     const auto* p = reinterpret_cast<const unsigned char*>(buf.data());
     const auto* const end = p + buf.size();
@@ -76,7 +77,11 @@ void convert_utf8(platform::ByteReader& in, platform::ByteWriter& out, Convert c
       if (b < 0x80) {
         const std::string& form = forms.ascii[b];
         if (!form.empty() && convert(b)) {
-          const int keycap = keycap_at(p, static_cast<std::size_t>(end - p));
+          // A keycap's digit, # or * has VS16 after it, whose first byte is EF.
+          const bool may_be_keycap =
+              (end - p < 2 || p[1] == static_cast<unsigned char>(text::kKeycapTail[0])) &&
+              text::is_keycap_base(b);
+          const int keycap = may_be_keycap ? keycap_at(p, static_cast<std::size_t>(end - p)) : 0;
           if (keycap < 0 && more) break;
           if (keycap > 0) {
             o = std::copy(p, p + kLongestGathered, o);
