@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   kavprint::reserve_standard_descriptors();
   kavprint::ignore_file_size_signal();
   const kavprint::Environment environment{std::getenv(text::kCodePageVariable),
-                                          std::getenv(text::kAmbiguousWidthVariable)};
+                                          std::getenv(text::kAmbiguousWidthVariable),
+                                          std::getenv("TMPDIR")};
   return kavprint::run(argc, argv, environment, {stdin, stdout, stderr});
 }

@@ -44,5 +44,22 @@ TEST(MissingFontsTest, MessageNamesCodePointsAndPackages) {
       << m;
 }
 
+// The message names the first thousand code points; a code point named already that comes
+// again is no more, one past them is.
+TEST(MissingFontsTest, MoreThanAreNamed) {
+  MissingGlyphs missing;
+  for (char32_t c = 0xAC00; c < 0xAC00 + 1000; ++c) missing.add(c);
+  missing.add(0xAC00);
+  missing.add(0xAC00 + 999);
+  std::string m = missing.message();
+  EXPECT_NE(m.find("U+AFE7;"), std::string::npos);  // the thousandth
+  EXPECT_EQ(m.find("and more"), std::string::npos) << m.substr(m.size() - 200);
+  missing.add(0xAC00 + 1000);
+  m = missing.message();
+  EXPECT_EQ(m.find("U+AFE8"), std::string::npos);
+  EXPECT_NE(m.find("kavprint: and more characters that no installed font has\n"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace kavprint

@@ -27,6 +27,7 @@ struct Options {
   double font_size = 0;  // points; 0: the largest that fits, at most 10
   long code_page = 932;  // as KAV_CODEPAGE gives it, or -c / -u
   bool narrow_ambiguous = false;
+  std::string temporary_directory;  // TMPDIR, for a copy of a piped listing; empty: the system's
   bool help = false;
   bool version = false;
 };
@@ -35,6 +36,7 @@ struct Options {
 struct Environment {
   const char* code_page = nullptr;        // KAV_CODEPAGE
   const char* ambiguous_width = nullptr;  // KAV_AMBIGUOUS_WIDTH
+  const char* temporary_directory = nullptr;  // TMPDIR
 };
 
 // The options of argv[1..argc-1], after the environment's code page and width setting.
