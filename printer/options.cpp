@@ -140,7 +140,7 @@ bool parse_options(int argc, const char* const* argv, const Environment& environ
           break;
         case 's':
           if (!parse_points(value, options.font_size)) {
-            error = "font size " + value + " is not a number of points from 1 to 1000";
+            error = "font size " + value + " is not a decimal number of points from 1 to 1000";
             return false;
           }
           break;
