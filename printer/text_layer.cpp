@@ -38,8 +38,12 @@ void TextLayer::paint(cairo_t* cr, const GlyphRun& blank, const SheetGeometry& g
   cairo_text_extents_t extents;
   cairo_glyph_extents(cr, glyphs, 1, &extents);
   for (std::size_t i = 0; i < used; ++i) {
-    const Row& r = rows_[i];
+    Row& r = rows_[i];
     if (r.text.empty()) continue;
+    // Readers join a line that ends with a hyphen to the next one as the two halves of a
+    // hyphenated word ("- 1 -" of the page number and the line under it); a space after
+    // the hyphen keeps the line whole.
+    if (r.text.back() == '-') r.text += ' ';
     const double y = geometry.top + (r.row + kBaseline) * geometry.row_height;
     // The text spans the row from its first glyph's origin to the end of its last one's
     // advance: two glyphs, so that the text is never taken as the meaning of one glyph.

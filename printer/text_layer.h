@@ -20,7 +20,8 @@ inline constexpr double kTextLayerSize = 0.98;
 // The text of a sheet as the listing writes it, row by row, for what a reader of the PDF
 // searches and copies: every character in its logical order (a run written right to
 // left too), spaces and full-width spaces, box-drawing characters and characters that
-// no font has all kept.
+// no font has all kept. A row that ends with a hyphen-minus gets a space after it, which
+// keeps readers from joining it to the next row as a hyphenated word.
 //
 // Each row's text goes into the page as one piece of replacement text (ActualText) over
 // two glyphs with no ink at the row's first and last cells: readers take the text whole
