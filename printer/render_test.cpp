@@ -11,6 +11,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -212,27 +213,46 @@ TEST(RenderTest, WordIsShapedAsAWhole) {
   }
 }
 
-// A character that no installed font has is a box in its cells, and is named.
+// A character that no installed font has is a box in its cells, and is named; in a run,
+// in the cells of its own cluster.
 TEST(RenderTest, CharacterWithoutFontIsABox) {
+  const struct {
+    const char* text;
+    int box_cell;  // the cell of the character without a font, from the first
+    const char* named;
+  } cases[] = {
+      {"\uE000", 0, "U+E000"},  // private use, alone
+      // An Arabic letter of Unicode 14 in an Arabic word: the word is one run, and the
+      // box stands in the letter's own cell.
+      {"\u0628\u0870\u0628", 1, "U+0870"},
+  };
   GlyphCache glyphs(kSize);
-  const Cluster cluster = cluster_of("\uE000");
-  if (glyphs.shape(cluster.text).missing.empty()) {
-    GTEST_SKIP() << "an installed font has U+E000";
-  }
-  Canvas canvas;
   const SheetGeometry geometry{0, 0, kSize / 2, kSize};
-  SheetPainter painter(glyphs, geometry);
-  painter.place(kRow, kColumn, cluster);
-  painter.paint(canvas.cr());
-  // A vertical stroke at the box's left side, within the cell.
-  const int y = static_cast<int>((kRow + 0.5) * kSize * kPixels);
-  int inked = 0;
-  for (int x = static_cast<int>(kColumn * kSize / 2 * kPixels);
-       x < static_cast<int>((kColumn + 1) * kSize / 2 * kPixels); ++x) {
-    inked += canvas.inked(x, y) ? 1 : 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    Canvas canvas;
+    SheetPainter painter(glyphs, geometry);
+    place_text(painter, kRow, kColumn, c.text);
+    painter.paint(canvas.cr());
+    if (painter.missing().empty()) {
+      std::printf("an installed font has %s: no box to look at\n", c.named);
+      continue;
+    }
+    EXPECT_NE(painter.missing().message().find(c.named), std::string::npos);
+    // The box's left side: a vertical stroke most of the row high, in the left third of
+    // the character's cell.
+    const int x0 = static_cast<int>((kColumn + c.box_cell) * kSize / 2 * kPixels);
+    const int y0 = static_cast<int>(kRow * kSize * kPixels);
+    int tallest = 0;
+    for (int x = x0; x < x0 + static_cast<int>(kSize / 6 * kPixels); ++x) {
+      int dark = 0;
+      for (int y = y0; y < y0 + static_cast<int>(kSize * kPixels); ++y) {
+        dark += canvas.inked(x, y) ? 1 : 0;
+      }
+      tallest = std::max(tallest, dark);
+    }
+    EXPECT_GE(tallest, static_cast<int>(kSize * kPixels * 0.6));
   }
-  EXPECT_GE(inked, 2);
-  EXPECT_NE(painter.missing().message().find("U+E000"), std::string::npos);
 }
 
 // The shaped clusters are forgotten at the end of a sheet once their colour pictures take

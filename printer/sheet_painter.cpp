@@ -74,15 +74,16 @@ void SheetPainter::run(const ScriptRun& run) {
   const double y0 = geometry_.top + run.row * geometry_.row_height;
   const ShapedCluster& shaped = glyphs_.shape_run(run.text);
   // A character that no font has is a box in the cells of its cluster.
-  for (const char32_t c : shaped.missing) {
-    missing_.add(c);
-    for (const ScriptRun::Part& part : run.parts) {
-      if (part.cells == 0 || !holds(run.text, part.begin, part.end, c)) continue;
-      const double inset = w * 0.15;
-      boxes_.push_back({geometry_.left + part.column * w + inset, y0 + inset,
-                        geometry_.left + (part.column + part.cells) * w - inset,
-                        y0 + geometry_.row_height - inset});
-    }
+  for (const char32_t c : shaped.missing) missing_.add(c);
+  for (const ScriptRun::Part& part : run.parts) {
+    const bool has_missing =
+        std::any_of(shaped.missing.begin(), shaped.missing.end(),
+                    [&](char32_t c) { return holds(run.text, part.begin, part.end, c); });
+    if (part.cells == 0 || !has_missing) continue;
+    const double inset = w * 0.15;
+    boxes_.push_back({geometry_.left + part.column * w + inset, y0 + inset,
+                      geometry_.left + (part.column + part.cells) * w - inset,
+                      y0 + geometry_.row_height - inset});
   }
   fit(shaped, geometry_.left + run.column * w, geometry_.left + (run.column + run.cells) * w, y0,
       true);
