@@ -9,6 +9,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -31,8 +32,9 @@ bool is_font_file(const std::string& path) {
 // ".../fonts-x:all.list".
 std::string package_of(const std::string& list_path) {
   std::string name = list_path.substr(list_path.rfind('/') + 1);
-  name = name.substr(0, name.rfind(".list"));
-  return name.substr(0, name.find(':'));
+  const std::size_t end = std::min(name.rfind(".list"), name.find(':'));
+  if (end != std::string::npos) name.resize(end);
+  return name;
 }
 
 // Adds to charset the characters of every font that the file list names; false when the
