@@ -85,8 +85,14 @@ void SheetPainter::run(const ScriptRun& run) {
                       geometry_.left + (part.column + part.cells) * w - inset,
                       y0 + geometry_.row_height - inset});
   }
-  fit(shaped, geometry_.left + run.column * w, geometry_.left + (run.column + run.cells) * w, y0,
-      true);
+  double x0 = geometry_.left + run.column * w;
+  double x1 = geometry_.left + (run.column + run.cells) * w;
+  if (run.cells == 0) {
+    // Marks with no base (a vowel sign at the start of a line): as a cluster of them.
+    x0 -= w / 2;
+    x1 += w / 2;
+  }
+  fit(shaped, x0, x1, y0, true);
 }
 
 void SheetPainter::fit(const ShapedCluster& shaped, double x0, double x1, double y0, bool run) {
