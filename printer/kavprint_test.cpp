@@ -4,7 +4,6 @@
 // would see and search them. Each check is skipped when its tool is not installed.
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,42 +20,23 @@
 #include <vector>
 
 #include "e2e/process.h"
+#include "printer/test_printed.h"
 
 namespace {
 
 using e2e::RunOptions;
 using e2e::RunResult;
 using e2e::TempDir;
+using kavprint::from_cp932;
+using kavprint::make_listing;
+using kavprint::Page;
+using kavprint::render;
+using kavprint::to_cp932;
+using kavprint::Tools;
+using kavprint::unbroken_vertical_rules;
 
 const std::string kKavprint = KAVPRINT_PATH;
 const std::string kExamples = EXAMPLES_DIR;
-
-// The C library's conversion of UTF-8 to code page 932; empty when the text has a
-// character that code page cannot hold.
-std::string to_cp932(const std::string& utf8) {
-  const iconv_t cd = ::iconv_open("CP932", "UTF-8");
-  std::string out(utf8.size() * 2 + 16, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size(), out_left = out.size();
-  char* o = out.data();
-  const bool ok = ::iconv(cd, &in, &in_left, &o, &out_left) != static_cast<std::size_t>(-1);
-  ::iconv_close(cd);
-  if (!ok) return "";
-  out.resize(out.size() - out_left);
-  return out;
-}
-
-std::string from_cp932(const std::string& cp932) {
-  const iconv_t cd = ::iconv_open("UTF-8", "CP932");
-  std::string out(cp932.size() * 3 + 16, '\0');
-  char* in = const_cast<char*>(cp932.data());
-  std::size_t in_left = cp932.size(), out_left = out.size();
-  char* o = out.data();
-  ::iconv(cd, &in, &in_left, &o, &out_left);
-  ::iconv_close(cd);
-  out.resize(out.size() - out_left);
-  return out;
-}
 
 // One table in every script the listings hold: CJK and its extension B, Hangul, emoji
 // with a skin tone, a flag and a ZWJ family, combining accents, precomposed accents,
@@ -80,81 +60,6 @@ const char kRecords932[] =
     "Νικολαου Ελενη\tΕλλαδα\tμουσακα\n"
     "Иван Петров\tРоссия\tборщ ±3°\n";
 
-// Runs the documented pipeline on an example in dir and returns the listing's path.
-std::string make_listing(const TempDir& dir, const std::string& heading, const std::string& format,
-                         const std::string& data, const std::map<std::string, std::string>& env) {
-  RunOptions options;
-  options.working_directory = dir.path();
-  options.env = env;
-  const auto step = [&](const std::string& program, const std::vector<std::string>& args,
-                        const std::string& out) {
-    options.stdout_path = dir.file(out);
-    const RunResult r = e2e::run_program(program, args, options);
-    EXPECT_EQ(r.exit_status, 0) << program << " > " << out;
-  };
-  step(KAVZUNO7_PATH, {"1", "t", format}, "format-fw.txt");
-  step(KAVZUNO7_PATH, {"2", "t", data}, "data-fw.txt");
-  step(KAVRILE7_PATH, {heading, "format-fw.txt", "data-fw.txt", "P"}, "ruled.txt");
-  step(KAVZUNO7_PATH, {"3", "t", "ruled.txt"}, "listing.txt");
-  return dir.file("listing.txt");
-}
-
-// A page rendered in shades of grey, 0 black to 255 white.
-struct Page {
-  int width = 0, height = 0;
-  std::string pixels;
-  bool dark(int x, int y) const { return static_cast<unsigned char>(pixels[y * width + x]) < 160; }
-};
-
-// The pages of a PDF as pdftoppm renders them at 150 dots per inch.
-std::vector<Page> render(const std::string& pdftoppm, const TempDir& dir, const std::string& pdf) {
-  const RunResult r = e2e::run_program(pdftoppm, {"-gray", "-r", "150", pdf, dir.file("page")});
-  EXPECT_EQ(r.exit_status, 0);
-  std::vector<Page> pages;
-  for (const std::string& name : dir.names()) {
-    if (name.rfind("page-", 0) != 0) continue;
-    const std::string pgm = dir.read(name);
-    Page page;
-    int maxval = 0, consumed = 0;
-    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &page.width, &page.height, &maxval, &consumed) !=
-        3) {
-      ADD_FAILURE() << name << " is no PGM file";
-      continue;
-    }
-    page.pixels = pgm.substr(static_cast<std::size_t>(consumed) + 1);
-    pages.push_back(page);
-  }
-  return pages;
-}
-
-// The vertical rules of the table on a page: the columns of pixels that are dark on
-// every row from the table's top rule to its bottom rule, neighbouring columns taken as
-// one rule. The rules across are the rows with the most dark pixels.
-int unbroken_vertical_rules(const Page& page) {
-  std::vector<int> dark_in_row(page.height);
-  int most = 0;
-  for (int y = 0; y < page.height; ++y) {
-    for (int x = 0; x < page.width; ++x) dark_in_row[y] += page.dark(x, y) ? 1 : 0;
-    most = std::max(most, dark_in_row[y]);
-  }
-  int top = -1, bottom = -1;
-  for (int y = 0; y < page.height; ++y) {
-    if (dark_in_row[y] < most * 3 / 4) continue;
-    if (top < 0) top = y;
-    bottom = y;
-  }
-  if (top < 0 || bottom - top < 20) return 0;
-  int rules = 0;
-  bool in_rule = false;
-  for (int x = 0; x < page.width; ++x) {
-    bool unbroken = true;
-    for (int y = top; y <= bottom && unbroken; ++y) unbroken = page.dark(x, y);
-    if (unbroken && !in_rule) ++rules;
-    in_rule = unbroken;
-  }
-  return rules;
-}
-
 // The characters of a text but its white space, in order.
 std::u32string characters_of(const std::string& utf8) {
   std::u32string out;
@@ -169,12 +74,6 @@ std::u32string characters_of(const std::string& utf8) {
   }
   return out;
 }
-
-struct Tools {
-  std::string pdftoppm = e2e::find_tool("pdftoppm");
-  std::string pdftotext = e2e::find_tool("pdftotext");
-  std::string qpdf = e2e::find_tool("qpdf");
-};
 
 // Prints listing and checks what a reader gets: a PDF that qpdf passes, every page's
 // table with rules vertical unbroken columns of pixels from top to bottom, as many as
@@ -244,20 +143,10 @@ TEST(KavprintTest, ExamplesPrintStraight) {
     SCOPED_TRACE(c.example);
     TempDir dir;
     const std::string example = kExamples + "/" + c.example + "/";
-    const std::string listing = make_listing(dir, example + "heading.txt", example + "format.txt",
-                                             example + c.data, {});
     // The sales data are comma-separated in quote mode.
-    if (std::string(c.example) == "sales") {
-      RunOptions options;
-      options.working_directory = dir.path();
-      options.stdout_path = dir.file("data-fw.txt");
-      e2e::run_program(KAVZUNO7_PATH, {"2", "q", example + c.data}, options);
-      options.stdout_path = dir.file("ruled.txt");
-      e2e::run_program(KAVRILE7_PATH,
-                       {example + "heading.txt", "format-fw.txt", "data-fw.txt", "P"}, options);
-      options.stdout_path = dir.file("listing.txt");
-      e2e::run_program(KAVZUNO7_PATH, {"3", "t", "ruled.txt"}, options);
-    }
+    const std::string code = std::string(c.example) == "sales" ? "q" : "t";
+    const std::string listing = make_listing(dir, example + "heading.txt", example + "format.txt",
+                                             example + c.data, {}, code);
     check_printed(dir, listing, from_cp932(dir.read("listing.txt")), {}, c.vertical_rules);
   }
 }
