@@ -98,7 +98,9 @@ void keep_what_stood(int fd, const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return;
   // The owner first: a change of owner clears the set-ID bits that the mode would give.
   if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-    (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);  // the group at least, if ours
+    // The group at least, if ours; with the C library's checked functions a result
+    // cast to void is still unused.
+    [[maybe_unused]] const int group = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
   }
   ::fchmod(fd, st.st_mode & 0777);
 }
