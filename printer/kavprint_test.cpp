@@ -466,10 +466,11 @@ TEST(KavprintTest, ListingChangedBetweenReadingsFails) {
   dir.write("listing.txt", listing);
   ASSERT_EQ(::mkfifo(dir.file("pdf").c_str(), 0600), 0);
   std::string pdf;
+  bool truncated = false;
   std::thread reader([&] {
     const int fd = ::open(dir.file("pdf").c_str(), O_RDONLY);  // waits for the printer
     if (fd < 0) return;
-    ::truncate(dir.file("listing.txt").c_str(), 1000);
+    truncated = ::truncate(dir.file("listing.txt").c_str(), 1000) == 0;
     char buffer[4096];
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
       pdf.append(buffer, static_cast<std::size_t>(n));
@@ -481,6 +482,7 @@ TEST(KavprintTest, ListingChangedBetweenReadingsFails) {
   options.stderr_path = dir.file("stderr.txt");
   const RunResult r = e2e::run_program(kKavprint, {"-o", "pdf", "listing.txt"}, options);
   reader.join();
+  ASSERT_TRUE(truncated);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(dir.read("stderr.txt"),
             "kavprint: listing.txt changed while it was printed; print it again once it is "
