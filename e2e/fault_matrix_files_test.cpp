@@ -34,21 +34,6 @@ using e2e::RunResult;
 using e2e::TempDir;
 using namespace e2e::fault_matrix;
 
-// As root, permissions do not bind, so the cases that need them run the program as the
-// user nobody. Returns an empty string when that works, else why not.
-std::string make_unprivileged(const TempDir& dir, RunOptions& options) {
-  if (::geteuid() != 0) return "";
-  options.drop_privileges = true;
-  ::chmod(dir.path().c_str(), 0777);
-  RunOptions probe;
-  probe.drop_privileges = true;
-  if (e2e::run_program(KAVZUNO7_PATH, {}, probe).exit_status != 255) {
-    return "the built programs cannot be run as the user nobody (a directory above them is "
-           "closed to it)";
-  }
-  return "";
-}
-
 // Opens the FIFO at path for writing as soon as a reader has it open, waiting at most
 // ten seconds. Returns -1 when no reader came.
 int open_fifo_writer(const std::string& path) {
@@ -92,7 +77,7 @@ std::string prepare_for(Needs needs, const TempDir& dir, RunOptions& options) {
   if (needs == Needs::SecondUser && ::geteuid() != 0) {
     return "needs a file of a second user, which only a test run as root can make";
   }
-  return make_unprivileged(dir, options);
+  return e2e::run_unprivileged(dir, options, KAVZUNO7_PATH, {}, 255);
 }
 
 // True when path is a symbolic link itself, whatever it points to.

@@ -90,6 +90,20 @@ long long bytes_read_by(pid_t pid) {
 
 }  // namespace
 
+std::string run_unprivileged(const TempDir& dir, RunOptions& options, const std::string& program,
+                             const std::vector<std::string>& args, int status) {
+  if (::geteuid() != 0) return "";
+  options.drop_privileges = true;
+  ::chmod(dir.path().c_str(), 0777);
+  RunOptions probe;
+  probe.drop_privileges = true;
+  if (run_program(program, args, probe).exit_status != status) {
+    return "the built programs cannot be run as the user nobody (a directory above them is "
+           "closed to it)";
+  }
+  return "";
+}
+
 std::string find_tool(const std::string& name) {
   const char* path = std::getenv("PATH");
   const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";

@@ -9,6 +9,8 @@
 
 namespace e2e {
 
+class TempDir;
+
 // What a finished child process left behind.
 struct RunResult {
   int exit_status = -1;  // 0-255 when the process exited, -1 when a signal ended it
@@ -55,6 +57,13 @@ inline constexpr unsigned kNobodyId = 65534;
 // utf8_arguments is set (see testing_windows_programs).
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
+
+// As root, permissions do not bind: makes options run the child as the user nobody and
+// opens dir to it, so that a test of what permissions forbid sees them bind. Nothing
+// when the tests do not run as root. Returns an empty string when that works, else why
+// not: program (run with args as nobody, to exit with status) cannot be run as nobody.
+std::string run_unprivileged(const TempDir& dir, RunOptions& options, const std::string& program,
+                             const std::vector<std::string>& args, int status);
 
 // The path of an executable named name on PATH, or an empty string when there is none.
 std::string find_tool(const std::string& name);

@@ -100,6 +100,10 @@ std::string random_text(Random& r, const CharacterPool& pool, std::size_t n,
       s += " ";
     } else if (k == 18) {
       s += std::string(1, "\t\x0B\"\r,"[r.below(5)]);
+    } else if (k == 19 && one_in(r, 2)) {
+      // A word of ASCII letters and digits, as numbers and codes are: eight bytes and
+      // more in a row below 80, which the passes take at once.
+      for (std::size_t j = 8 + r.below(8); j > 0; --j) s += "0123456789ABCXYZabcxyz-."[r.below(24)];
     } else {
       s += pool.single[r.below(pool.single.size())];
     }
@@ -124,21 +128,36 @@ struct Case {
   std::vector<std::string> delimiter_codes;  // the converter's, for mode 2
 };
 
-Case random_case(Random& r, const CharacterPool& pool, bool with_date) {
+// Lines that a file may begin with. Under UTF-8 the first read of an input file takes its
+// first two bytes alone (to see whether they are a UTF-16 byte order mark), and these put
+// a line end, a CR waiting for its LF, a half-width katakana or a full-width character
+// across that cut.
+const char* const kOpenings[] = {"\n", "\r\n", "a\r\n", "\xB1\n", "\x82\xA0\r\n"};
+
+// The case of the given index: its delimiter code is the one the index picks, so that
+// every code is met as often as the others; everything else is drawn.
+Case random_case(Random& r, const CharacterPool& pool, int index, bool with_date) {
   with_date = with_date && one_in(r, 4);
   // Delimiter codes that are one character in both code pages; ｱ is one byte in 932.
   const char* const codes[] = {"t", "s", "c", "q", ";", "|", "\xB1", "x"};
-  const std::string code = codes[r.below(8)];
+  const std::string code = codes[index % 8];
   const std::string delimiter = code == "t"                    ? "\t"
                                 : code == "s"                  ? " "
                                 : (code == "c" || code == "q") ? ","
                                                                : code;
   const char* const dates[] = {"N", "R", "D", "T", "?"};
   Case c;
+  // One data file in eight is empty; the others hold enough records for several pages at
+  // most page lengths, and half of them begin with one of the openings.
+  const bool empty = one_in(r, 8);
+  const std::size_t lines = empty ? 0 : 1 + r.below(31);
+  if (!empty && one_in(r, 2)) c.data = kOpenings[r.below(std::size(kOpenings))];
   c.heading = (one_in(r, 4) ? "  " : "") + random_name(r, pool, 1 + r.below(12)) + "\t" +
               std::to_string(1 + r.below(14)) + "\t" + code + "\t" +
               (with_date ? dates[r.below(5)] : "N") + "\t" + (one_in(r, 2) ? "B" : "R");
-  if (one_in(r, 5)) c.heading += "\t" + std::to_string(r.below(12));
+  // A record limit in one case of four, from 0 to past the last line (an opening's empty
+  // line counts).
+  if (one_in(r, 4)) c.heading += "\t" + std::to_string(r.below(lines + 3));
   c.heading += one_in(r, 2) ? "\r\n" : "\n";
   const std::size_t items = 1 + r.below(5);
   int next = 1;
@@ -149,7 +168,6 @@ Case random_case(Random& r, const CharacterPool& pool, bool with_date) {
                 std::to_string(1 + r.below(16)) + "\t" +
                 (shown ? std::to_string(one_in(r, 25) ? 7 : next++) : "X") + "\n";
   }
-  const std::size_t lines = r.below(12);
   for (std::size_t l = 0; l < lines; ++l) {
     const std::size_t fields = 1 + r.below(items + 2);
     for (std::size_t f = 0; f < fields; ++f) {
@@ -195,6 +213,54 @@ void expect_same(const Pair& p, const std::string& what) {
       << p.utf8.stdout_bytes;
 }
 
+bool same(const Pair& p) {
+  return p.utf8.exit_status == p.sjis.exit_status &&
+         p.utf8.stdout_bytes == utf8_of(p.sjis.stdout_bytes);
+}
+
+// A file of each case for the converter, in both code pages.
+struct Piece {
+  std::string sjis;
+  std::string utf8;
+};
+
+// Runs Kavzuno7 with args and then file on the pieces of every case, one after the other
+// in that file after the opening line, under both code pages. The converter keeps nothing
+// from one line to the next (no piece leaves a double-byte character open), so the run is
+// the runs of the pieces, and takes one start of each program instead of one per case.
+// Where it differs, the pieces are run one at a time to name the first case that differs.
+void expect_same_for_every_piece(std::vector<std::string> args, const std::string& file,
+                                 const std::string& opening, const std::vector<Piece>& pieces,
+                                 const TempDir& dir932, const TempDir& dir8,
+                                 const std::string& what) {
+  args.push_back(file);
+  const auto write = [&](std::size_t from, std::size_t to) {
+    std::string sjis = opening;
+    std::string utf8 = utf8_of(opening);
+    for (std::size_t k = from; k < to; ++k) {
+      sjis += pieces[k].sjis;
+      utf8 += pieces[k].utf8;
+    }
+    dir932.write(file, sjis);
+    dir8.write(file, utf8);
+  };
+  write(0, pieces.size());
+  const Pair all = run_both(KAVZUNO7_PATH, args, dir932, dir8, false);
+  if (same(all)) return;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    write(k, k + 1);
+    const Pair one = run_both(KAVZUNO7_PATH, args, dir932, dir8, false);
+    if (!same(one)) {
+      expect_same(one, what + ", case " + std::to_string(k));
+      return;
+    }
+  }
+  expect_same(all, what + ", every case at once");
+}
+
+// Random cases: Kavrile7 in its three modes on each case's heading, format and data
+// files; Kavzuno7 1 on every format file, 2 with each delimiter code on every data file,
+// and 3 on every listing of mode P and every data file.
 TEST(Utf8DifferentialTest, RandomRunsGiveTheUtf8FormOfTheirCodePage932Output) {
   const CharacterPool pool;
   ASSERT_GT(pool.wide.size(), 6000u);
@@ -202,39 +268,51 @@ TEST(Utf8DifferentialTest, RandomRunsGiveTheUtf8FormOfTheirCodePage932Output) {
   // The clock is fixed where faketime reaches the programs: not through Wine.
   const bool fixed_clock = !windows && ::access("/usr/bin/faketime", X_OK) == 0;
   Random r(20261213);
-  const int cases = windows ? 30 : 120;
+  const int cases = windows ? 16 : 64;
+  TempDir dir932;
+  TempDir dir8;
+  std::vector<Piece> formats;
+  std::vector<Piece> data;
+  std::vector<Piece> listings;
   for (int i = 0; i < cases; ++i) {
     SCOPED_TRACE(testing::Message() << "case " << i);
-    const Case c = random_case(r, pool, fixed_clock);
+    const Case c = random_case(r, pool, i, fixed_clock);
     // Only a run with a date line needs the fixed clock.
     const bool clock = fixed_clock && c.heading.find("\tN\t") == std::string::npos;
-    TempDir dir932;
-    TempDir dir8;
     for (const auto& [name, bytes] :
          {std::pair{"h.txt", c.heading}, {"f.txt", c.format}, {"d.txt", c.data}}) {
       dir932.write(name, bytes);
       dir8.write(name, utf8_of(bytes));
     }
+    formats.push_back({c.format, utf8_of(c.format)});
+    data.push_back({c.data, utf8_of(c.data)});
     for (const char* mode : {"P", "N", "V"}) {
       const Pair p =
           run_both(KAVRILE7_PATH, {"h.txt", "f.txt", "d.txt", mode}, dir932, dir8, clock);
       expect_same(p, std::string("Kavrile7 ") + mode);
-      if (std::string(mode) == "P") {
-        dir932.write("ruled.txt", p.sjis.stdout_bytes);
-        dir8.write("ruled.txt", p.utf8.stdout_bytes);
-      }
+      if (std::string(mode) == "P") listings.push_back({p.sjis.stdout_bytes, p.utf8.stdout_bytes});
     }
-    const char* const codes[] = {"t", "s", "c", "q", "p", "l", "r", "x"};
-    expect_same(run_both(KAVZUNO7_PATH, {"1", "t", "f.txt"}, dir932, dir8, false), "Kavzuno7 1");
-    const char* code = codes[r.below(8)];
-    expect_same(run_both(KAVZUNO7_PATH, {"2", code, "d.txt"}, dir932, dir8, false),
-                std::string("Kavzuno7 2 ") + code);
-    expect_same(run_both(KAVZUNO7_PATH, {"3", "t", "ruled.txt"}, dir932, dir8, false),
-                "Kavzuno7 3 on the listing");
-    expect_same(run_both(KAVZUNO7_PATH, {"3", "t", "d.txt"}, dir932, dir8, false),
-                "Kavzuno7 3 on the data");
-    if (HasFailure()) break;  // one case's differences are enough to read
+    if (HasFailure()) return;  // one case's differences are enough to read
   }
+  // An empty file in each mode, then the files of every case, each run of the converter
+  // beginning with the next opening.
+  for (const char* mode : {"1", "2", "3"}) {
+    dir932.write("empty.txt", "");
+    dir8.write("empty.txt", "");
+    expect_same(run_both(KAVZUNO7_PATH, {mode, "t", "empty.txt"}, dir932, dir8, false),
+                std::string("Kavzuno7 ") + mode + " on an empty file");
+  }
+  std::size_t run = 0;
+  const auto opening = [&run] { return kOpenings[run++ % std::size(kOpenings)]; };
+  expect_same_for_every_piece({"1", "t"}, "f.txt", opening(), formats, dir932, dir8, "Kavzuno7 1");
+  for (const char* code : {"t", "s", "c", "q", "p", "l", "r", "x"}) {
+    expect_same_for_every_piece({"2", code}, "d.txt", opening(), data, dir932, dir8,
+                                std::string("Kavzuno7 2 ") + code);
+  }
+  expect_same_for_every_piece({"3", "t"}, "ruled.txt", opening(), listings, dir932, dir8,
+                              "Kavzuno7 3 on the listings");
+  expect_same_for_every_piece({"3", "t"}, "d.txt", opening(), data, dir932, dir8,
+                              "Kavzuno7 3 on the data");
 }
 
 // The usage texts and the messages, each program's, are the same texts in UTF-8.

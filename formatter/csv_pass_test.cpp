@@ -78,9 +78,14 @@ TEST(CsvPassTest, FieldsAsRfc4180ReadsThem) {
        "\"\"\r\n\"\"\r\ny\r\n", 3},
       {"the record limit counts records", "\"a\nb\"\nc\nd\n", csv_heading(',', kCsv, 2), two,
        "a\x1AJ" "b\x0B\nc\x0B\n", "\"a\r\nb\",\r\nc,\r\n", 2},
-      {"the header row is skipped, and not counted",
-       "\n\"Name\",\"Note\"\r\n\"a\",\"b\nc\"\r\nd,e\r\nf,g\r\n", csv_heading(',', kHeader, 2),
+      {"the header row is skipped, and not counted; the empty line before it is",
+       "\n\"Name\",\"Note\"\r\n\"a\",\"b\nc\"\r\nd,e\r\nf,g\r\n", csv_heading(',', kHeader, 3),
        two, "a\x0B" "b\x1AJ" "c\x0B\nd\x0B" "e\x0B\n", "a,\"b\r\nc\"\r\nd,e\r\n", 2},
+      // Both readings count the same records: the empty one takes the limit of 1 here.
+      {"an empty record before the header row counts",
+       "\r\nname\r\nr1", csv_heading(',', kHeader, 1), two, "", "", 0},
+      {"an empty record before the first record counts", "\r\nname\r\nr1",
+       csv_heading(',', kCsv, 1), two, "", "", 0},
       {"a header row alone", "h1,h2\n", csv_heading(',', kHeader), two, "", "", 0},
   };
   for (const auto& c : cases) {

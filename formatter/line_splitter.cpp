@@ -201,7 +201,7 @@ void LineSplitter::spill(platform::ByteWriter& work) {
 }
 
 bool LineSplitter::end_line(platform::ByteWriter& work, std::size_t next_start) {
-  if (header_pending_) {
+  if (header_pending_ && line_started_) {
     drop_header(next_start);
     return true;
   }

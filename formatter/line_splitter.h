@@ -175,8 +175,9 @@ class LineSplitter {
   // under a CSV reading line ends too.
   void write_escaped(std::string_view text, platform::ByteWriter& work) const;
 
-  // A CSV reading's header row has ended at next_start: dropped, neither written nor
-  // counted.
+  // A CSV reading's header row, the first line with a byte, has ended at next_start:
+  // dropped, neither written nor counted. Empty lines before it are skipped and counted
+  // as ever, as they are without a header row.
   void drop_header(std::size_t next_start);
 
   // Writes the texts of the output fields that ended since the last spill, each with its

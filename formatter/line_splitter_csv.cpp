@@ -103,8 +103,7 @@ bool LineSplitter::take_csv(std::string_view chunk, const ActionTable& actions,
 }
 
 void LineSplitter::drop_header(std::size_t next_start) {
-  // Empty lines before it are skipped as ever; the first line with a byte is the header.
-  header_pending_ = !line_started_;
+  header_pending_ = false;
   length_ = next_start;
   line_begin_ = next_start;
   std::fill(reached_.begin(), reached_.end(), 0);

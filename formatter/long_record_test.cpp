@@ -232,6 +232,47 @@ TEST(LongRecordTest, EveryLimitGivesTheListingOfLinesHeldWhole) {
   }
 }
 
+// Under UTF-8 a sub-line is handed out once the character after it lies whole in the
+// window: a character of no cells right after a full sub-line belongs on it, also when the
+// window's end cuts it. U+E0101 takes four bytes, the most a character takes, so the
+// margin must be four: here the full sub-line ends three bytes before the window's end.
+TEST(LongRecordTest, CharacterOfNoCellsCutByTheWindowStaysOnItsSubLine) {
+  const std::string selector = "\xF3\xA0\x84\x81";  // U+E0101, a variation selector
+  const std::string a = "\xE3\x81\x82";             // あ, 2 cells
+  const std::string rest(40, 'z');
+  const struct {
+    const char* what;
+    text::CsvMode csv;
+    std::string data;
+    std::string row;  // the full row, the selector on it
+  } cases[] = {
+      // A window of 8 bytes: ab + あ fill the 4 cells in 5 bytes.
+      {"first window", text::CsvMode::Off, "ab" + a + selector + rest + "\n",
+       "|ab" + a + selector + "|"},
+      // A CSV reading's window of 16 bytes: two full rows, then the third ends at byte 13.
+      {"third row of a CSV reading's window", text::CsvMode::Rfc4180,
+       "\"abcdefghab" + a + selector + rest + "\"\r\n", "|ab" + a + selector + "|"},
+  };
+  const text::CodePage& code_page = text::code_page_by_number(65001);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Case listing;
+    listing.heading.title = "T";
+    listing.heading.lines_per_page = 30;
+    listing.heading.date_kind = 'N';
+    listing.heading.delimiter = ',';
+    listing.heading.csv = c.csv;
+    listing.layout = make_layout({{1, 4}});
+    listing.data = c.data;
+    const Outputs whole =
+        run_listing(listing, code_page, PassLimits{}, platform::kStreamBufferSize);
+    EXPECT_NE(whole.pages.find(c.row + "\r\n"), std::string::npos) << whole.pages;
+    // Every line long, and every record read back a window of 8 bytes at a time.
+    const Outputs cut = run_listing(listing, code_page, PassLimits{1, 1, 8}, 3);
+    EXPECT_EQ(cut.pages, whole.pages);
+  }
+}
+
 // The long form itself: the mark, then the output fields in the line's order, each with
 // its terminator, data bytes 0B escaped in either form.
 TEST(LongRecordTest, DataPassWritesTheLongForm) {

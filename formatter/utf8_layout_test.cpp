@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formatter/cell_wrap.h"
@@ -28,6 +31,21 @@ const std::string kAcute = "\xCC\x81";          // U+0301 combining acute, 0 cel
 const std::string kE = "\xC3\xA9";              // é, ambiguous
 const std::string kKana = "\xEF\xBD\xB1";       // ｱ, 1 cell
 const std::string kComma = "\xE3\x80\x81";      // 、
+
+// A text in a heap block of its own size, so that AddressSanitizer sees a read past its
+// end; a std::string has room behind its text, where such a read goes unnoticed.
+class ExactText {
+ public:
+  explicit ExactText(const std::string& text)
+      : bytes_(std::make_unique<char[]>(text.size())), size_(text.size()) {
+    std::memcpy(bytes_.get(), text.data(), size_);
+  }
+  std::string_view view() const { return {bytes_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_;
+};
 
 TEST(Utf8LayoutTest, DelimiterCodeGivesItsFirstCharacter) {
   const struct {
@@ -123,6 +141,11 @@ TEST(Utf8LayoutTest, WrapByCells) {
       {"fits", kA + "b", 4, {kA + "b"}},
       {"a wide character with one cell left starts the next sub-line", "abc" + kA, 4, {"abc ", kA}},
       {"exactly full sub-lines", kA + kA + kA + kA, 4, {kA + kA, kA + kA}},
+      // Twelve bytes, fewer than the sixteen that the test of four at once reads.
+      {"four three-byte characters end the text",
+       "ab" + kA + kA + kA + kA,
+       10,
+       {"ab" + kA + kA + kA + kA}},
       {"a combining mark stays on a full sub-line", "ab" + kAcute + "c", 2, {"ab" + kAcute, "c"}},
       {"combining marks alone still get their sub-line", kAcute + kAcute, 2, {kAcute + kAcute}},
       {"malformed bytes are one cell each", "\xE3\x81\xFF\xFE", 2, {"\xE3\x81", "\xFF\xFE"}},
@@ -132,7 +155,8 @@ TEST(Utf8LayoutTest, WrapByCells) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<SubLine> sub_lines;
-    wrap_by_cells(c.text, c.width, wide(), sub_lines);
+    const ExactText exact(c.text);
+    wrap_by_cells(exact.view(), c.width, wide(), sub_lines);
     std::vector<std::string> lines;
     std::size_t from = 0;
     for (const SubLine& sub : sub_lines) {
@@ -153,7 +177,7 @@ TEST(Utf8LayoutTest, WrapByCells) {
 // variation selectors, skin tones, regional indicators, conjoining jamo, an Indic
 // conjunct, a spacing mark, a prepended mark, a sound mark), broken sequences and the lead
 // bytes that it must refuse (E0, ED, F0), at every width and in every setting, it must cut
-// exactly where the plain loop cuts.
+// exactly where the plain loop cuts, and read nothing past the text's end.
 TEST(Utf8LayoutTest, FastWrapCutsWhereThePlainOneCuts) {
   const std::string tokens[] = {
       kA,
@@ -213,8 +237,9 @@ TEST(Utf8LayoutTest, FastWrapCutsWhereThePlainOneCuts) {
     const int width = 2 + static_cast<int>(random.below(15));
     const text::CodePage& cp = text::code_page_by_number(65001, random.below(2) == 0,
                                                          random.below(2) == 0);
-    wrap_by_cells(t, width, cp, fast);
-    wrap_by_cells_plain(t, width, cp, plain);
+    const ExactText exact(t);
+    wrap_by_cells(exact.view(), width, cp, fast);
+    wrap_by_cells_plain(exact.view(), width, cp, plain);
     ASSERT_EQ(fast.size(), plain.size()) << "round " << round;
     for (std::size_t k = 0; k < fast.size(); ++k) {
       ASSERT_EQ(fast[k].end, plain[k].end) << "round " << round << ", sub-line " << k;

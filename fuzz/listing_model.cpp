@@ -50,8 +50,8 @@ std::vector<Record> model_records(std::string_view text, const kavrile7::Heading
     bool header = heading.csv == text::CsvMode::Rfc4180Header;
     std::int64_t lines = 0;
     for (const CsvRecord& csv_record : reading.records) {
-      if (header) {
-        header = csv_record.empty();  // empty lines before the header row count for nothing
+      if (header && !csv_record.empty()) {
+        header = false;  // the header row counts for nothing; empty records before it count
         continue;
       }
       ++lines;

@@ -2,7 +2,8 @@
 # Run by cpack (CPACK_PRE_BUILD_SCRIPTS) on the installed files before it packs them into
 # the Debian package: the form that Debian's policy asks of them. Manual pages and the
 # changelog compressed with gzip -9n (no name, no time inside), the changelog in Debian's
-# form; the licence as the copyright file in the machine-readable format.
+# form; the licence as the copyright file in the machine-readable format; lintian's
+# override of a tag that does not apply.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -65,3 +66,12 @@ file(WRITE ${doc}/copyright
   "License: Expat\n"
   " ${text}\n")
 file(REMOVE ${doc}/LICENSE)
+
+# lintian's overrides. Kavzuno7 is built with _FORTIFY_SOURCE like the other programs,
+# but the only calls of it that the C library has checked forms of, read and pread, fill
+# buffers whose size the compiler cannot see (a stream's buffer, made elsewhere), so that
+# the program holds no checked call by which lintian could tell (levels 2 and 3 alike).
+file(WRITE ${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}
+  "# Built with _FORTIFY_SOURCE=2; read and pread fill buffers of a size known only at run\n"
+  "# time, so no checked form of a call stands in the program.\n"
+  "hardening-no-fortify-functions [usr/bin/Kavzuno7]\n")

@@ -26,10 +26,33 @@ TEST(BoxDrawingTest, ArmsFollowTheNames) {
     EXPECT_EQ(a.up, c.up);
     EXPECT_EQ(a.down, c.down);
   }
-  EXPECT_EQ(box_arms(U'┄').dashes, 3);
-  EXPECT_EQ(box_arms(U'┋').dashes, 4);
-  EXPECT_EQ(box_arms(U'╌').dashes, 2);
   EXPECT_TRUE(box_arms(U'╳').diagonal_up && box_arms(U'╳').diagonal_down);
+}
+
+// Every dashed line by its name: triple, quadruple or double dash, light or heavy, across
+// or down.
+TEST(BoxDrawingTest, DashedLines) {
+  constexpr Weight N = Weight::None, L = Weight::Light, H = Weight::Heavy;
+  const struct {
+    char32_t c;
+    int dashes;
+    Weight across, down;
+  } cases[] = {
+      {U'┄', 3, L, N}, {U'┅', 3, H, N}, {U'┆', 3, N, L}, {U'┇', 3, N, H},
+      {U'┈', 4, L, N}, {U'┉', 4, H, N}, {U'┊', 4, N, L}, {U'┋', 4, N, H},
+      {U'╌', 2, L, N}, {U'╍', 2, H, N}, {U'╎', 2, N, L}, {U'╏', 2, N, H},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<unsigned>(c.c));
+    const BoxArms a = box_arms(c.c);
+    EXPECT_EQ(a.dashes, c.dashes);
+    EXPECT_EQ(a.left, c.across);
+    EXPECT_EQ(a.right, c.across);
+    EXPECT_EQ(a.up, c.down);
+    EXPECT_EQ(a.down, c.down);
+  }
+  EXPECT_EQ(box_arms(U'─').dashes, 0);
+  EXPECT_EQ(box_arms(U'┌').dashes, 0);
 }
 
 // As the formatter writes a rule character of one cell in the narrow setting.

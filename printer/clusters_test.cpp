@@ -53,6 +53,9 @@ TEST(ClustersTest, LinesIntoClusters) {
       {"Hangul jamo", "\u1100\u1161\u11A8", 65001, false, "\u1100\u1161\u11A8:2"},
       {"mark with no base", "\u0301a", 65001, false, "\u0301:0|a:1"},
       {"box and bar, wide", "│a", 65001, false, "B│:2|a:1"},
+      // A rule is drawn as lines and its text in white: a mark joined to it would vanish.
+      {"a mark after a box is text of its own", "│\u0301", 65001, false, "B│:2|\u0301:0"},
+      {"narrow: a mark after a bar and its space", "│ \u0301", 65001, true, "B│ :2|\u0301:0"},
       {"narrow: bar and its space are one", "│ a", 65001, true, "B│ :2|a:1"},
       {"narrow: corner and its bar", "┌─┬─", 65001, true, "B┌─:2|B┬─:2"},
       {"narrow: heavy joint and heavy bar", "┿━", 65001, true, "B┿━:2"},

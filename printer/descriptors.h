@@ -3,6 +3,7 @@
 #define KAV_PRINTER_DESCRIPTORS_H_
 
 #include <cstdio>
+#include <string>
 
 namespace kavprint {
 
@@ -23,6 +24,10 @@ bool is_terminal(std::FILE* stream);
 // come back as the listing read from a, or grow the file being read without end. A
 // device (/dev/null on both sides) is never one file here.
 bool same_file_or_pipe(std::FILE* a, std::FILE* b);
+
+// Whether path (its links followed) names the regular file that stream reads or writes:
+// a PDF put at path would replace that file.
+bool names_regular_file_of(const std::string& path, std::FILE* stream);
 
 }  // namespace kavprint
 

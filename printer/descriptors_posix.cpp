@@ -31,4 +31,11 @@ bool same_file_or_pipe(std::FILE* a, std::FILE* b) {
   return kind && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool names_regular_file_of(const std::string& path, std::FILE* stream) {
+  struct stat sp {}, ss {};
+  if (::stat(path.c_str(), &sp) != 0 || ::fstat(::fileno(stream), &ss) != 0) return false;
+  return S_ISREG(sp.st_mode) && S_ISREG(ss.st_mode) && sp.st_dev == ss.st_dev &&
+         sp.st_ino == ss.st_ino;
+}
+
 }  // namespace kavprint

@@ -18,15 +18,29 @@ constexpr std::size_t kMostBytes = 16u << 20;
 
 double points(int pango_units) { return static_cast<double>(pango_units) / PANGO_SCALE; }
 
-// Whether the characters of item are all marks that stand on the character before them.
-bool only_marks(const std::string& text, const PangoItem& item) {
-  const char* p = text.data() + item.offset;
-  const char* end = p + item.length;
+// Whether the characters from p to end are all marks that stand on the character before
+// them.
+bool only_marks(const char* p, const char* end) {
   for (; p < end; p = g_utf8_next_char(p)) {
     const GUnicodeType type = g_unichar_type(g_utf8_get_char(p));
     if (type != G_UNICODE_NON_SPACING_MARK && type != G_UNICODE_ENCLOSING_MARK) return false;
   }
   return true;
+}
+
+// A layout of one paragraph at font_size (line and paragraph separators are characters
+// of the line, not breaks) from the font families given; its paragraph's direction from
+// its first strong character where auto_dir, else the context's.
+PangoLayout* new_layout(PangoContext* context, const std::string& families, double font_size,
+                        bool auto_dir) {
+  PangoLayout* layout = pango_layout_new(context);
+  pango_layout_set_single_paragraph_mode(layout, TRUE);
+  pango_layout_set_auto_dir(layout, auto_dir ? TRUE : FALSE);
+  PangoFontDescription* description = pango_font_description_from_string(families.c_str());
+  pango_font_description_set_absolute_size(description, font_size * PANGO_SCALE);
+  pango_layout_set_font_description(layout, description);
+  pango_font_description_free(description);
+  return layout;
 }
 
 }  // namespace
@@ -45,28 +59,38 @@ GlyphCache::GlyphCache(double font_size) {
   pango_context_set_round_glyph_positions(context_, FALSE);
   // Han characters take their Japanese forms.
   pango_context_set_language(context_, pango_language_from_string("ja"));
-  layout_ = pango_layout_new(context_);
-  // Line and paragraph separators are characters of the line, not breaks.
-  pango_layout_set_single_paragraph_mode(layout_, TRUE);
-  PangoFontDescription* description = pango_font_description_from_string(kFontFamilies);
-  pango_font_description_set_absolute_size(description, font_size * PANGO_SCALE);
-  pango_layout_set_font_description(layout_, description);
-  pango_font_description_free(description);
-  const ShapedCluster space = shape_new(" ");
+  // The table runs left to right, and so does the paragraph of a run: a run of a script
+  // written right to left stands in its cells in reading order.
+  pango_context_set_base_dir(context_, PANGO_DIRECTION_LTR);
+  layout_ = new_layout(context_, kFontFamilies, font_size, true);
+  run_layout_ =
+      new_layout(context_, std::string(kRunFontFamilies) + kFontFamilies, font_size, false);
+  const ShapedCluster space = shape_new(layout_, true, " ");
   if (!space.runs.empty()) blank_ = space.runs.front();
 }
 
 GlyphCache::~GlyphCache() {
   for (cairo_scaled_font_t* font : fonts_) cairo_scaled_font_destroy(font);
+  g_object_unref(run_layout_);
   g_object_unref(layout_);
   g_object_unref(context_);
   g_object_unref(font_map_);
 }
 
 const ShapedCluster& GlyphCache::shape(const std::string& text) {
-  const auto found = shaped_.find(text);
-  if (found != shaped_.end()) return found->second;
-  const ShapedCluster& shaped = shaped_.emplace(text, shape_new(text)).first->second;
+  return find_or_shape(shaped_, layout_, true, text);
+}
+
+const ShapedCluster& GlyphCache::shape_run(const std::string& text) {
+  return find_or_shape(shaped_runs_, run_layout_, false, text);
+}
+
+const ShapedCluster& GlyphCache::find_or_shape(Shaped& shaped_texts, PangoLayout* layout,
+                                               bool cluster, const std::string& text) {
+  const auto found = shaped_texts.find(text);
+  if (found != shaped_texts.end()) return found->second;
+  const ShapedCluster& shaped =
+      shaped_texts.emplace(text, shape_new(layout, cluster, text)).first->second;
   bytes_ += sizeof shaped + 2 * text.size() + shaped.missing.size() * sizeof(char32_t);
   for (const GlyphRun& run : shaped.runs) {
     bytes_ += sizeof run + run.glyphs.size() * sizeof(cairo_glyph_t);
@@ -79,17 +103,18 @@ const ShapedCluster& GlyphCache::shape(const std::string& text) {
 }
 
 void GlyphCache::trim() {
-  if (shaped_.size() > kMostShaped || bytes_ > kMostBytes) {
+  if (shaped_.size() + shaped_runs_.size() > kMostShaped || bytes_ > kMostBytes) {
     shaped_.clear();
+    shaped_runs_.clear();
     bytes_ = 0;
   }
 }
 
-ShapedCluster GlyphCache::shape_new(const std::string& text) {
+ShapedCluster GlyphCache::shape_new(PangoLayout* layout, bool cluster, const std::string& text) {
   ShapedCluster shaped;
   shaped.text = text;
-  pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
-  PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, 0);
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
   if (line == nullptr) return shaped;
   double pen = 0;
   bool inked = false;
@@ -103,11 +128,26 @@ ShapedCluster GlyphCache::shape_new(const std::string& text) {
       if (is_colour(run.font)) colour_fonts_.push_back(run.font);
     }
     double run_advance = 0;
+    const char* item_text = text.data() + item->item->offset;
+    // In a cluster, the glyph of a mark that the font sets with a width of its own goes
+    // over its base, where the last glyph of a character that is no mark began.
+    const bool overstrike = cluster && item->item->analysis.level % 2 == 0;
+    double base_pen = pen;
     for (int i = 0; i < glyphs->num_glyphs; ++i) {
       const PangoGlyphInfo& g = glyphs->glyphs[i];
-      const double x = pen + points(g.geometry.x_offset);
-      pen += points(g.geometry.width);
-      run_advance += points(g.geometry.width);
+      double width = points(g.geometry.width);
+      double x = pen + points(g.geometry.x_offset);
+      if (overstrike) {
+        const char* c = item_text + glyphs->log_clusters[i];
+        if (!only_marks(c, g_utf8_next_char(c))) {
+          base_pen = pen;
+        } else if (width != 0) {
+          x = base_pen + points(g.geometry.x_offset);
+          width = 0;
+        }
+      }
+      pen += width;
+      run_advance += width;
       if (g.glyph == PANGO_GLYPH_EMPTY) continue;
       if ((g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
         shaped.missing.push_back(static_cast<char32_t>(g.glyph & ~PANGO_GLYPH_UNKNOWN_FLAG));
@@ -124,7 +164,7 @@ ShapedCluster GlyphCache::shape_new(const std::string& text) {
     e.y_bearing += run.glyphs.front().y;
     // Marks that no font of their base has come in a run of their own, which the shaper
     // cannot place on that base: they are centred over the ink before them.
-    if (inked && only_marks(text, *item->item) && e.width > 0) {
+    if (inked && only_marks(item_text, item_text + item->item->length) && e.width > 0) {
       pen -= run_advance;
       const double shift =
           (shaped.ink_left + shaped.ink_right) / 2 - (e.x_bearing + e.width / 2);
@@ -143,15 +183,15 @@ ShapedCluster GlyphCache::shape_new(const std::string& text) {
     shaped.runs.push_back(std::move(run));
   }
   shaped.advance = pen;
-  // Colour glyphs become a picture, their runs the blank glyph that carries the text.
+  // Colour glyphs become a picture.
   std::vector<GlyphRun> colour;
+  std::vector<GlyphRun> outlines;
   for (GlyphRun& run : shaped.runs) {
-    if (std::find(colour_fonts_.begin(), colour_fonts_.end(), run.font) == colour_fonts_.end()) {
-      continue;
-    }
-    colour.push_back(std::move(run));
-    run = blank_;
+    const bool is_colour =
+        std::find(colour_fonts_.begin(), colour_fonts_.end(), run.font) != colour_fonts_.end();
+    (is_colour ? colour : outlines).push_back(std::move(run));
   }
+  shaped.runs = std::move(outlines);
   if (!colour.empty()) draw_picture(shaped, colour);
   return shaped;
 }

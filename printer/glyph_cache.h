@@ -27,14 +27,14 @@ struct SurfaceDeleter {
 // for the colour emoji font's own bitmaps at the largest size.
 inline constexpr double kPicturePixels = 12;
 
-// A cluster as the fonts draw it at the shaping size, in points from its origin on the
-// baseline (y grows downwards).
+// A cluster, or a run of clusters, as the fonts draw it at the shaping size, in points
+// from its origin on the baseline (y grows downwards), its glyphs in visual order.
 //
 // Colour glyphs (emoji) would go into a PDF as bitmaps of the size they are drawn at, a
 // few pixels across; they are drawn instead as a picture of kPicturePixels per point,
-// made once, and their runs hold a glyph with no ink (a space) that carries their text.
+// made once, and are not among the runs.
 struct ShapedCluster {
-  std::string text;  // the cluster's UTF-8 text
+  std::string text;  // the UTF-8 text shaped
   std::vector<GlyphRun> runs;
   double advance = 0;
   double ink_left = 0, ink_top = 0, ink_right = 0, ink_bottom = 0;  // all 0 without ink
@@ -51,8 +51,19 @@ struct ShapedCluster {
 inline constexpr char kFontFamilies[] =
     "DejaVu Sans Mono,IPAGothic,Noto Sans Mono CJK JP,Noto Sans CJK JP,monospace";
 
-// Shapes clusters with Pango (HarfBuzz, fontconfig fallback) at one font size, each text
-// once: a listing repeats few clusters many times.
+// The font families asked for first for runs of the scripts that are shaped as a whole
+// (text::ScriptClass::Shaped), before kFontFamilies: a proportional font made for each
+// script (Debian's fonts-noto-core), where fontconfig's own choice would take whichever
+// font it meets first that has the letters (a monospaced or a display face).
+inline constexpr char kRunFontFamilies[] =
+    "Noto Sans Arabic,Noto Sans Hebrew,Noto Sans Syriac,Noto Sans Thaana,Noto Sans NKo,"
+    "Noto Sans Devanagari,Noto Sans Bengali,Noto Sans Gurmukhi,Noto Sans Gujarati,"
+    "Noto Sans Oriya,Noto Sans Tamil,Noto Sans Telugu,Noto Sans Kannada,Noto Sans Malayalam,"
+    "Noto Sans Sinhala,Noto Sans Thai,Noto Sans Lao,Noto Sans Khmer,Noto Sans Myanmar,"
+    "Noto Sans Mongolian,";
+
+// Shapes clusters and runs with Pango (HarfBuzz, fontconfig fallback) at one font size,
+// each text once: a listing repeats few clusters many times.
 class GlyphCache {
  public:
   explicit GlyphCache(double font_size);
@@ -60,8 +71,19 @@ class GlyphCache {
   GlyphCache(const GlyphCache&) = delete;
   GlyphCache& operator=(const GlyphCache&) = delete;
 
-  // The clusters shaped from text, valid until trim().
+  // The cluster shaped from text, valid until trim(). The glyphs of combining marks that
+  // a font gives an advance of their own (a monospaced font's spacing forms) are drawn
+  // over their base, as a terminal draws them, so that the cluster's advance is its
+  // base's.
   const ShapedCluster& shape(const std::string& text);
+
+  // The run shaped from text as one paragraph (bidi by UAX #9 in a paragraph that runs
+  // left to right; Arabic joined, conjuncts formed), from kRunFontFamilies first; valid
+  // until trim().
+  const ShapedCluster& shape_run(const std::string& text);
+
+  // A glyph with no ink (a space of the first font) at the shaping size, at 0, 0.
+  const GlyphRun& blank() const { return blank_; }
 
   // Forgets the shaped clusters when there are many or they take much memory, so that
   // memory stays bounded.
@@ -71,18 +93,23 @@ class GlyphCache {
   std::size_t bytes() const { return bytes_; }
 
  private:
-  ShapedCluster shape_new(const std::string& text);
+  using Shaped = std::unordered_map<std::string, ShapedCluster>;
+  const ShapedCluster& find_or_shape(Shaped& shaped, PangoLayout* layout, bool cluster,
+                                     const std::string& text);
+  ShapedCluster shape_new(PangoLayout* layout, bool cluster, const std::string& text);
   bool is_colour(cairo_scaled_font_t* font);
   void draw_picture(ShapedCluster& shaped, const std::vector<GlyphRun>& colour) const;
 
   PangoFontMap* font_map_ = nullptr;
   PangoContext* context_ = nullptr;
-  PangoLayout* layout_ = nullptr;
-  std::unordered_map<std::string, ShapedCluster> shaped_;
-  std::size_t bytes_ = 0;  // about what shaped_ takes
+  PangoLayout* layout_ = nullptr;      // clusters
+  PangoLayout* run_layout_ = nullptr;  // runs
+  Shaped shaped_;
+  Shaped shaped_runs_;
+  std::size_t bytes_ = 0;                    // about what shaped_ and shaped_runs_ take
   std::vector<cairo_scaled_font_t*> fonts_;  // referenced once each
   std::vector<cairo_scaled_font_t*> colour_fonts_;
-  GlyphRun blank_;  // a glyph with no ink, to carry the text of colour glyphs
+  GlyphRun blank_;
 };
 
 }  // namespace kavprint

@@ -4,7 +4,6 @@
 // would see and search them. Each check is skipped when its tool is not installed.
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,48 +13,30 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e/process.h"
+#include "printer/test_printed.h"
 
 namespace {
 
 using e2e::RunOptions;
 using e2e::RunResult;
 using e2e::TempDir;
+using kavprint::from_cp932;
+using kavprint::make_listing;
+using kavprint::Page;
+using kavprint::render;
+using kavprint::to_cp932;
+using kavprint::Tools;
+using kavprint::unbroken_vertical_rules;
 
 const std::string kKavprint = KAVPRINT_PATH;
 const std::string kExamples = EXAMPLES_DIR;
-
-// The C library's conversion of UTF-8 to code page 932; empty when the text has a
-// character that code page cannot hold.
-std::string to_cp932(const std::string& utf8) {
-  const iconv_t cd = ::iconv_open("CP932", "UTF-8");
-  std::string out(utf8.size() * 2 + 16, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size(), out_left = out.size();
-  char* o = out.data();
-  const bool ok = ::iconv(cd, &in, &in_left, &o, &out_left) != static_cast<std::size_t>(-1);
-  ::iconv_close(cd);
-  if (!ok) return "";
-  out.resize(out.size() - out_left);
-  return out;
-}
-
-std::string from_cp932(const std::string& cp932) {
-  const iconv_t cd = ::iconv_open("UTF-8", "CP932");
-  std::string out(cp932.size() * 3 + 16, '\0');
-  char* in = const_cast<char*>(cp932.data());
-  std::size_t in_left = cp932.size(), out_left = out.size();
-  char* o = out.data();
-  ::iconv(cd, &in, &in_left, &o, &out_left);
-  ::iconv_close(cd);
-  out.resize(out.size() - out_left);
-  return out;
-}
 
 // One table in every script the listings hold: CJK and its extension B, Hangul, emoji
 // with a skin tone, a flag and a ZWJ family, combining accents, precomposed accents,
@@ -79,81 +60,6 @@ const char kRecords932[] =
     "Νικολαου Ελενη\tΕλλαδα\tμουσακα\n"
     "Иван Петров\tРоссия\tборщ ±3°\n";
 
-// Runs the documented pipeline on an example in dir and returns the listing's path.
-std::string make_listing(const TempDir& dir, const std::string& heading, const std::string& format,
-                         const std::string& data, const std::map<std::string, std::string>& env) {
-  RunOptions options;
-  options.working_directory = dir.path();
-  options.env = env;
-  const auto step = [&](const std::string& program, const std::vector<std::string>& args,
-                        const std::string& out) {
-    options.stdout_path = dir.file(out);
-    const RunResult r = e2e::run_program(program, args, options);
-    EXPECT_EQ(r.exit_status, 0) << program << " > " << out;
-  };
-  step(KAVZUNO7_PATH, {"1", "t", format}, "format-fw.txt");
-  step(KAVZUNO7_PATH, {"2", "t", data}, "data-fw.txt");
-  step(KAVRILE7_PATH, {heading, "format-fw.txt", "data-fw.txt", "P"}, "ruled.txt");
-  step(KAVZUNO7_PATH, {"3", "t", "ruled.txt"}, "listing.txt");
-  return dir.file("listing.txt");
-}
-
-// A page rendered in shades of grey, 0 black to 255 white.
-struct Page {
-  int width = 0, height = 0;
-  std::string pixels;
-  bool dark(int x, int y) const { return static_cast<unsigned char>(pixels[y * width + x]) < 160; }
-};
-
-// The pages of a PDF as pdftoppm renders them at 150 dots per inch.
-std::vector<Page> render(const std::string& pdftoppm, const TempDir& dir, const std::string& pdf) {
-  const RunResult r = e2e::run_program(pdftoppm, {"-gray", "-r", "150", pdf, dir.file("page")});
-  EXPECT_EQ(r.exit_status, 0);
-  std::vector<Page> pages;
-  for (const std::string& name : dir.names()) {
-    if (name.rfind("page-", 0) != 0) continue;
-    const std::string pgm = dir.read(name);
-    Page page;
-    int maxval = 0, consumed = 0;
-    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &page.width, &page.height, &maxval, &consumed) !=
-        3) {
-      ADD_FAILURE() << name << " is no PGM file";
-      continue;
-    }
-    page.pixels = pgm.substr(static_cast<std::size_t>(consumed) + 1);
-    pages.push_back(page);
-  }
-  return pages;
-}
-
-// The vertical rules of the table on a page: the columns of pixels that are dark on
-// every row from the table's top rule to its bottom rule, neighbouring columns taken as
-// one rule. The rules across are the rows with the most dark pixels.
-int unbroken_vertical_rules(const Page& page) {
-  std::vector<int> dark_in_row(page.height);
-  int most = 0;
-  for (int y = 0; y < page.height; ++y) {
-    for (int x = 0; x < page.width; ++x) dark_in_row[y] += page.dark(x, y) ? 1 : 0;
-    most = std::max(most, dark_in_row[y]);
-  }
-  int top = -1, bottom = -1;
-  for (int y = 0; y < page.height; ++y) {
-    if (dark_in_row[y] < most * 3 / 4) continue;
-    if (top < 0) top = y;
-    bottom = y;
-  }
-  if (top < 0 || bottom - top < 20) return 0;
-  int rules = 0;
-  bool in_rule = false;
-  for (int x = 0; x < page.width; ++x) {
-    bool unbroken = true;
-    for (int y = top; y <= bottom && unbroken; ++y) unbroken = page.dark(x, y);
-    if (unbroken && !in_rule) ++rules;
-    in_rule = unbroken;
-  }
-  return rules;
-}
-
 // The characters of a text but its white space, in order.
 std::u32string characters_of(const std::string& utf8) {
   std::u32string out;
@@ -168,12 +74,6 @@ std::u32string characters_of(const std::string& utf8) {
   }
   return out;
 }
-
-struct Tools {
-  std::string pdftoppm = e2e::find_tool("pdftoppm");
-  std::string pdftotext = e2e::find_tool("pdftotext");
-  std::string qpdf = e2e::find_tool("qpdf");
-};
 
 // Prints listing and checks what a reader gets: a PDF that qpdf passes, every page's
 // table with rules vertical unbroken columns of pixels from top to bottom, as many as
@@ -243,20 +143,10 @@ TEST(KavprintTest, ExamplesPrintStraight) {
     SCOPED_TRACE(c.example);
     TempDir dir;
     const std::string example = kExamples + "/" + c.example + "/";
-    const std::string listing = make_listing(dir, example + "heading.txt", example + "format.txt",
-                                             example + c.data, {});
     // The sales data are comma-separated in quote mode.
-    if (std::string(c.example) == "sales") {
-      RunOptions options;
-      options.working_directory = dir.path();
-      options.stdout_path = dir.file("data-fw.txt");
-      e2e::run_program(KAVZUNO7_PATH, {"2", "q", example + c.data}, options);
-      options.stdout_path = dir.file("ruled.txt");
-      e2e::run_program(KAVRILE7_PATH,
-                       {example + "heading.txt", "format-fw.txt", "data-fw.txt", "P"}, options);
-      options.stdout_path = dir.file("listing.txt");
-      e2e::run_program(KAVZUNO7_PATH, {"3", "t", "ruled.txt"}, options);
-    }
+    const std::string code = std::string(c.example) == "sales" ? "q" : "t";
+    const std::string listing = make_listing(dir, example + "heading.txt", example + "format.txt",
+                                             example + c.data, {}, code);
     check_printed(dir, listing, from_cp932(dir.read("listing.txt")), {}, c.vertical_rules);
   }
 }
@@ -410,19 +300,19 @@ std::string read_fifo(const std::string& path, const std::atomic<bool>& stop) {
 
 // A device, a pipe or a descriptor of the process named by -o gets the PDF written into it:
 // renaming a new file over it would take the node away (as root, /dev/null itself). The
-// descriptors are named through /proc and /dev/fd, where a wrong rename fails harmlessly.
+// descriptors are named through links in the test's folder, so that a wrong rename would
+// replace only the link, never a node of the machine's.
 TEST(KavprintTest, DevicesAndPipesAreWrittenInPlace) {
   const struct {
     const char* what;
-    const char* target;   // -o's argument, in the test's folder
-    const char* fifo;     // a FIFO made there first, read while the printer runs
-    const char* link;     // a symbolic link made there first, to the FIFO
+    const char* fifo;     // a FIFO made in the folder first, read while the printer runs
+    const char* link_to;  // -o names out, a symbolic link to this; without one, the FIFO
     bool stdout_to_file;  // standard output appended to out.txt, which holds "abc"
   } cases[] = {
-      {"a FIFO", "pipe", "pipe", nullptr, false},
-      {"a link to a FIFO", "link", "pipe", "link", false},
-      {"standard output, a pipe", "/dev/fd/1", nullptr, nullptr, false},
-      {"standard output appended to a file", "/proc/self/fd/1", nullptr, nullptr, true},
+      {"a FIFO", "pipe", nullptr, false},
+      {"a link to a FIFO", "pipe", "pipe", false},
+      {"standard output, a pipe", nullptr, "/dev/fd/1", false},
+      {"standard output appended to a file", nullptr, "/proc/self/fd/1", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -433,9 +323,9 @@ TEST(KavprintTest, DevicesAndPipesAreWrittenInPlace) {
       ASSERT_EQ(::mkfifo(dir.file(c.fifo).c_str(), 0600), 0);
       names.push_back(c.fifo);
     }
-    if (c.link != nullptr) {
-      ASSERT_EQ(::symlink(c.fifo, dir.file(c.link).c_str()), 0);
-      names.push_back(c.link);
+    if (c.link_to != nullptr) {
+      ASSERT_EQ(::symlink(c.link_to, dir.file("out").c_str()), 0);
+      names.push_back("out");
     }
     RunOptions options;
     options.working_directory = dir.path();
@@ -452,15 +342,20 @@ TEST(KavprintTest, DevicesAndPipesAreWrittenInPlace) {
     if (c.fifo != nullptr) {
       reader = std::thread([&] { piped = read_fifo(dir.file(c.fifo), finished); });
     }
-    const RunResult r = e2e::run_program(kKavprint, {"-o", c.target, "listing.txt"}, options);
+    const std::string target = c.link_to != nullptr ? "out" : c.fifo;
+    const RunResult r = e2e::run_program(kKavprint, {"-o", target, "listing.txt"}, options);
     finished = true;
     if (reader.joinable()) reader.join();
     EXPECT_EQ(r.exit_status, 0) << dir.read("stderr.txt");
     std::sort(names.begin(), names.end());
     EXPECT_EQ(dir.names(), names);
+    struct stat st {};
+    if (c.link_to != nullptr) {
+      ASSERT_EQ(::lstat(dir.file("out").c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
     if (c.fifo != nullptr) {
       EXPECT_EQ(piped.substr(0, 5), "%PDF-");
-      struct stat st {};
       ASSERT_EQ(::lstat(dir.file(c.fifo).c_str(), &st), 0);
       EXPECT_TRUE(S_ISFIFO(st.st_mode));
     } else if (c.stdout_to_file) {
@@ -471,13 +366,15 @@ TEST(KavprintTest, DevicesAndPipesAreWrittenInPlace) {
   }
 }
 
-// A PDF is never written to a terminal, whether standard output is one or -o names one.
+// A PDF is never written to a terminal, whether standard output is one or -o names one
+// (through a link in the test's folder to the process's standard output).
 TEST(KavprintTest, TerminalIsRefused) {
   TempDir dir;
   dir.write("listing.txt", "a\r\n");
+  ASSERT_EQ(::symlink("/dev/fd/1", dir.file("tty").c_str()), 0);
   const std::vector<std::string> cases[] = {
       {"listing.txt"},
-      {"-o", "/dev/fd/1", "listing.txt"},
+      {"-o", "tty", "listing.txt"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.front());
@@ -491,6 +388,7 @@ TEST(KavprintTest, TerminalIsRefused) {
     EXPECT_NE(dir.read("stderr.txt").find("is a terminal"), std::string::npos)
         << dir.read("stderr.txt");
   }
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"listing.txt", "stderr.txt", "tty"}));
 }
 
 // Runs command with sh -c in dir, "$0" standing for the printer, its standard error in
@@ -502,33 +400,121 @@ RunResult run_in_shell(const TempDir& dir, const char* command) {
   return e2e::run_program("/bin/sh", {"-c", command, kKavprint}, options);
 }
 
-// The PDF never goes into the listing it is read from: a listing on standard input named
-// again by -o (/dev/stdin, a file or a pipe) or standing on standard output too would
-// grow while it is read, or fill a pipe that nobody reads. A standard descriptor that the
-// run was started without is no file the run may write its PDF or its messages into.
+// The PDF never goes into the listing it is read from, whether the listing is named or on
+// standard input: -o naming the listing's file (or a link to it, or the link that the
+// listing was read through) would replace it with the PDF; -o naming the listing's own
+// descriptor (/dev/stdin, /dev/fd/0, a file or a pipe) or standard output on it too would
+// grow it while it is read, or fill a pipe that nobody reads. The descriptors are named
+// through links in the test's folder, so that a wrong rename would replace only the link.
+// A standard descriptor that the run was started without is no file the run may write its
+// PDF or its messages into.
 TEST(KavprintTest, ListingAndPdfAreNeverOneFile) {
+  const struct {
+    const char* command;  // run by sh -c, "$0" the printer, in a folder with listing.txt
+    const char* link_to;  // a symbolic link "in" made there first, to this
+    int status;
+    const char* err;
+  } cases[] = {
+      {"exec \"$0\" -o listing.txt < listing.txt", nullptr, 2,
+       "the PDF would overwrite the listing standard input"},
+      {"exec \"$0\" -o listing.txt - < listing.txt", nullptr, 2,
+       "the PDF would overwrite the listing standard input"},
+      {"exec \"$0\" -o in < listing.txt", "listing.txt", 2,
+       "the PDF would overwrite the listing standard input"},
+      {"exec \"$0\" -o listing.txt < in", "listing.txt", 2,
+       "the PDF would overwrite the listing standard input"},
+      {"exec \"$0\" -o in listing.txt", "listing.txt", 2,
+       "the PDF would overwrite the listing listing.txt"},
+      {"exec \"$0\" -o in < listing.txt", "/dev/stdin", 2, "the PDF would"},
+      {"exec \"$0\" -o in < listing.txt", "/dev/fd/0", 2, "the PDF would"},
+      {"exec \"$0\" listing.txt >> listing.txt", nullptr, 2, "the PDF would go into the listing"},
+      {"cat listing.txt | \"$0\" -o in", "/dev/stdin", 2, "the PDF would go into the listing"},
+      {"exec \"$0\" -o out.pdf <&-", nullptr, 1, "standard input: Bad file descriptor"},
+      {"cat listing.txt | \"$0\" >&-", nullptr, 1, "cannot write the PDF to standard output"},
+  };
+  const std::string listing = numbered_lines(2000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + (c.link_to ? std::string(", in -> ") + c.link_to : ""));
+    TempDir dir;
+    dir.write("listing.txt", listing);
+    std::vector<std::string> names = {"listing.txt", "stderr.txt"};
+    if (c.link_to != nullptr) {
+      ASSERT_EQ(::symlink(c.link_to, dir.file("in").c_str()), 0);
+      names.insert(names.begin(), "in");
+    }
+    const RunResult r = run_in_shell(dir, c.command);
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_NE(dir.read("stderr.txt").find(c.err), std::string::npos) << dir.read("stderr.txt");
+    EXPECT_EQ(dir.read("listing.txt"), listing);
+    EXPECT_EQ(dir.names(), names);
+    struct stat st {};
+    if (c.link_to != nullptr) {
+      ASSERT_EQ(::lstat(dir.file("in").c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
+  }
+}
+
+// A named listing is read twice, to measure it and to print it: a file that another
+// process changes between the two readings gives no PDF reported as made. The PDF goes to
+// a FIFO, which the printer opens between the readings: the test truncates the listing
+// once the printer has the FIFO open, then reads what comes.
+TEST(KavprintTest, ListingChangedBetweenReadingsFails) {
+  TempDir dir;
+  std::string listing;
+  for (int page = 0; page < 1000; ++page) listing += numbered_lines(60) + "\f";
+  dir.write("listing.txt", listing);
+  ASSERT_EQ(::mkfifo(dir.file("pdf").c_str(), 0600), 0);
+  std::string pdf;
+  bool truncated = false;
+  std::thread reader([&] {
+    const int fd = ::open(dir.file("pdf").c_str(), O_RDONLY);  // waits for the printer
+    if (fd < 0) return;
+    truncated = ::truncate(dir.file("listing.txt").c_str(), 1000) == 0;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+      pdf.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+  });
+  RunOptions options;
+  options.working_directory = dir.path();
+  options.stderr_path = dir.file("stderr.txt");
+  const RunResult r = e2e::run_program(kKavprint, {"-o", "pdf", "listing.txt"}, options);
+  reader.join();
+  ASSERT_TRUE(truncated);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(dir.read("stderr.txt"),
+            "kavprint: listing.txt changed while it was printed; print it again once it is "
+            "written whole\n");
+}
+
+// A listing on a pipe is kept in a temporary file in the folder that TMPDIR names, the
+// system's where it names none.
+TEST(KavprintTest, PipedListingIsKeptWhereTmpdirSays) {
   const struct {
     const char* command;  // run by sh -c, "$0" the printer, in a folder with listing.txt
     int status;
     const char* err;
   } cases[] = {
-      {"exec \"$0\" -o /dev/stdin < listing.txt", 2, "the PDF would go into the listing"},
-      {"exec \"$0\" -o /dev/fd/0 < listing.txt", 2, "the PDF would go into the listing"},
-      {"exec \"$0\" listing.txt >> listing.txt", 2, "the PDF would go into the listing"},
-      {"cat listing.txt | \"$0\" -o /dev/stdin", 2, "the PDF would go into the listing"},
-      {"exec \"$0\" -o out.pdf <&-", 1, "standard input: Bad file descriptor"},
-      {"cat listing.txt | \"$0\" >&-", 1, "cannot write the PDF to standard output"},
+      {"cat listing.txt | TMPDIR=spool \"$0\" > out.pdf", 1,
+       "kavprint: cannot make a temporary file in spool: No such file or directory\n"},
+      {"mkdir spool && cat listing.txt | TMPDIR=spool \"$0\" > out.pdf", 0, ""},
+      {"cat listing.txt | TMPDIR= \"$0\" > out.pdf", 0, ""},
   };
-  const std::string listing = numbered_lines(2000);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     TempDir dir;
-    dir.write("listing.txt", listing);
+    dir.write("listing.txt", numbered_lines(100));
     const RunResult r = run_in_shell(dir, c.command);
     EXPECT_EQ(r.exit_status, c.status);
-    EXPECT_NE(dir.read("stderr.txt").find(c.err), std::string::npos) << dir.read("stderr.txt");
-    EXPECT_EQ(dir.read("listing.txt"), listing);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"listing.txt", "stderr.txt"}));
+    EXPECT_EQ(dir.read("stderr.txt"), c.err);
+    if (c.status == 0) {
+      EXPECT_EQ(dir.read("out.pdf").substr(0, 5), "%PDF-");
+    }
+    if (dir.exists("spool")) {
+      EXPECT_TRUE(std::filesystem::is_empty(dir.file("spool")));
+    }
   }
 }
 
@@ -556,6 +542,56 @@ TEST(KavprintTest, WriteFailuresAreTold) {
     EXPECT_NE(dir.read("stderr.txt").find(c.err), std::string::npos) << dir.read("stderr.txt");
     EXPECT_EQ(dir.read("out.pdf"), "old");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"listing.txt", "out.pdf", "stderr.txt"}));
+  }
+}
+
+// A folder where no new file can be made is named as the cause, and a file that the run
+// may not replace (another user's, in a sticky folder such as /tmp) is found before the
+// PDF is made; the file there stays as it was. As root, the runs are made as the user
+// nobody, for the permissions to bind.
+TEST(KavprintTest, FoldersThatForbidTheNewFile) {
+  const struct {
+    const char* folder;
+    mode_t mode;
+    bool second_user;  // the file there is another user's: only a run as root can make one
+    const char* err;
+  } cases[] = {
+      {"ro", 0555, false,
+       "kavprint: cannot make a new file for ro/out.pdf in ro: Permission denied\n"},
+      {"sticky", 01777, true, "kavprint: sticky/out.pdf: Operation not permitted\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    if (c.second_user && ::geteuid() != 0) {
+      std::printf("skipped: a file of a second user needs a test run as root\n");
+      continue;
+    }
+    TempDir dir;
+    dir.write("listing.txt", numbered_lines(10));
+    const std::string folder = dir.file(c.folder);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    dir.write(std::string(c.folder) + "/out.pdf", "old");
+    ::chmod((folder + "/out.pdf").c_str(), 0666);
+    ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+    RunOptions options;
+    options.working_directory = dir.path();
+    options.stderr_path = dir.file("stderr.txt");
+    const std::string why = e2e::run_unprivileged(dir, options, kKavprint, {"--version"}, 0);
+    if (!why.empty()) {
+      ::chmod(folder.c_str(), 0777);
+      GTEST_SKIP() << why;
+    }
+    const std::string target = std::string(c.folder) + "/out.pdf";
+    const RunResult r = e2e::run_program(kKavprint, {"-o", target, "listing.txt"}, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(dir.read("stderr.txt"), c.err);
+    ::chmod(folder.c_str(), 0777);
+    EXPECT_EQ(dir.read(target), "old");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"out.pdf"});
   }
 }
 

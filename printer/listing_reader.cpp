@@ -2,11 +2,44 @@
 #include "printer/listing_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "text/clusters.h"
 
 namespace kavprint {
+
+void ReadingDigest::mix(std::uint64_t word) {
+  hash_ ^= word;
+  hash_ *= 0xFF51AFD7ED558CCDu;
+  hash_ ^= hash_ >> 32;
+}
+
+void ReadingDigest::add(const char* bytes, std::size_t count) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+  const auto push = [&] {
+    pending_ |= std::uint64_t{*p++} << (8 * (bytes_++ % 8));
+    if (bytes_ % 8 == 0) {
+      mix(pending_);
+      pending_ = 0;
+    }
+    --count;
+  };
+  while (count > 0 && bytes_ % 8 != 0) push();
+  for (; count >= 8; count -= 8, p += 8, bytes_ += 8) {
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) word = (word << 8) | p[i];
+    mix(word);
+  }
+  while (count > 0) push();
+}
+
+std::uint64_t ReadingDigest::value() const {
+  ReadingDigest last = *this;
+  last.mix(pending_);
+  last.mix(bytes_);
+  return last.hash_;
+}
 
 ListingReader::ListingReader(std::FILE* in, const text::CodePage& code_page, std::FILE* copy)
     : in_(in), copy_(copy), code_page_(code_page), buffer_(64 * 1024) {}
@@ -23,8 +56,11 @@ bool ListingReader::fill() {
       at_end_ = true;
       break;
     }
-    if (copy_ != nullptr && std::fwrite(buffer_.data() + end_, 1, n, copy_) != n) {
+    digest_.add(buffer_.data() + end_, n);
+    if (copy_ != nullptr && !copy_failed_ &&
+        std::fwrite(buffer_.data() + end_, 1, n, copy_) != n) {
       copy_failed_ = true;
+      copy_error_ = errno;
     }
     end_ += n;
   }

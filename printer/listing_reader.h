@@ -2,6 +2,7 @@
 #ifndef KAV_PRINTER_LISTING_READER_H_
 #define KAV_PRINTER_LISTING_READER_H_
 
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,24 @@ enum class ListingEvent {
   ReadError,  // the input could not be read
 };
 
+// What one reading of a listing saw: how many bytes, and a digest of them, so that two
+// readings of one file can be told apart where the file changed between them. The digest
+// does not depend on how the bytes came in blocks.
+class ReadingDigest {
+ public:
+  void add(const char* bytes, std::size_t count);
+  // The same for equal bytes read, different (but for a chance of 2^-64) for others.
+  std::uint64_t value() const;
+  std::uint64_t bytes() const { return bytes_; }
+
+ private:
+  void mix(std::uint64_t word);
+
+  std::uint64_t hash_ = 0x9E3779B97F4A7C15u;
+  std::uint64_t pending_ = 0;  // the bytes of a word not yet mixed, the first lowest
+  std::uint64_t bytes_ = 0;
+};
+
 // Reads a listing from a stream in blocks, character by character as the code page reads
 // them, in memory that does not grow with the input. Every byte but LF, the CR before an
 // LF and the form feed belongs to a character: the other control bytes are characters
@@ -38,6 +57,11 @@ class ListingReader {
 
   // Whether the copy could not be written.
   bool copy_failed() const { return copy_failed_; }
+  // errno of the first write of the copy that failed.
+  int copy_error() const { return copy_error_; }
+
+  // What the reader has read so far.
+  const ReadingDigest& digest() const { return digest_; }
 
   const text::CodePage& code_page() const { return code_page_; }
 
@@ -56,6 +80,8 @@ class ListingReader {
   std::size_t end_ = 0;
   bool at_end_ = false;
   bool copy_failed_ = false;
+  int copy_error_ = 0;
+  ReadingDigest digest_;
   text::Character character_{};
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -125,6 +126,45 @@ TEST(ListingReaderTest, LongLinesAcrossBlocks) {
   copied.resize(bytes.size());
   EXPECT_EQ(copied, bytes);
   std::fclose(copy);
+}
+
+// Two readings of the same bytes agree however the bytes came in blocks; any change the
+// file can go through between them (cut short, grown, a byte changed, bytes moved) makes
+// them differ.
+TEST(ListingReaderTest, ReadingDigest) {
+  std::string base;
+  for (int i = 0; i < 1000; ++i) base += static_cast<char>(i * 7 % 251);
+  const auto digest_of = [](const std::string& bytes, std::size_t block) {
+    ReadingDigest d;
+    for (std::size_t at = 0; at < bytes.size(); at += block) {
+      d.add(bytes.data() + at, std::min(block, bytes.size() - at));
+    }
+    return d;
+  };
+  const ReadingDigest whole = digest_of(base, base.size());
+  for (const std::size_t block : {1, 3, 7, 8, 9, 64, 999}) {
+    const ReadingDigest d = digest_of(base, block);
+    EXPECT_EQ(d.value(), whole.value()) << block;
+    EXPECT_EQ(d.bytes(), 1000u);
+  }
+  std::string changed = base;
+  changed[500] = static_cast<char>(changed[500] ^ 1);
+  std::string moved = base;
+  std::swap(moved[8], moved[16]);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"cut short", base.substr(0, 999)},
+      {"cut short at a word", base.substr(0, 992)},
+      {"grown", base + '\0'},
+      {"a byte changed", changed},
+      {"two words' bytes swapped", moved},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(digest_of(c.bytes, 5).value(), whole.value()) << c.what;
+  }
 }
 
 }  // namespace

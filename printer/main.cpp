@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   kavprint::ignore_file_size_signal();
   const kavprint::Environment environment{std::getenv(text::kCodePageVariable),
                                           std::getenv(text::kAmbiguousWidthVariable),
+                                          std::getenv("TMPDIR"),
                                           std::getenv(text::kClusterWidthVariable)};
   return kavprint::run(argc, argv, environment, {stdin, stdout, stderr});
 }

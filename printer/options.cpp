@@ -18,37 +18,57 @@ constexpr std::string_view kUsage =
     "page per form feed. Reads standard input when no LISTING is named or it is -.\n"
     "\n"
     "  -o FILE      write the PDF to FILE (default: standard output)\n"
-    "  -p PAPER     a4 (default) or letter\n"
+    "  -p PAPER     a4 (default) or letter, in any case\n"
     "  -l, -P       landscape or portrait (default: whichever gives the larger font)\n"
     "  -s POINTS    font size (default: the largest up to 10 at which the widest line\n"
     "               and the longest page fit)\n"
-    "  -c CODEPAGE  the listing's code page: 932 (default), 65001 (UTF-8), 936, 949,\n"
-    "               950 or 1252; the default comes from KAV_CODEPAGE\n"
+    "  -c CODEPAGE  the listing's code page: 932 (default), 65001 or utf8 (UTF-8), 936,\n"
+    "               949, 950 or 1252; the default comes from KAV_CODEPAGE\n"
     "  -u           the same as -c 65001\n"
     "  -n           ambiguous characters are one cell wide, as in a listing made with\n"
     "               KAV_AMBIGUOUS_WIDTH=1 (the default when that is set)\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n";
 
-// A code page number as the programs take it: decimal digits and nothing else, one that
-// the code pages know.
-bool parse_code_page(std::string_view value, long& number) {
-  if (value.empty() || value.size() > 6) return false;
-  long n = 0;
-  for (const char c : value) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + (c - '0');
-  }
-  if (n != 932 && n != 936 && n != 949 && n != 950 && n != 1252 && n != 65001) return false;
-  number = n;
+// A code page as the code page variable names it (a number the programs know, or utf8 or
+// utf-8 in any case), so that -c takes what KAV_CODEPAGE takes.
+bool parse_code_page(const std::string& value, long& number) {
+  if (value.empty()) return false;
+  const text::CodePageSetting setting = text::code_page_from_setting(value.c_str());
+  if (!setting.known) return false;
+  number = setting.code_page->number;
   return true;
 }
 
+// A font size in points: decimal digits with at most one decimal point, nothing else (no
+// sign, no space, no exponent, no hexadecimal), from 1 to 1000.
 bool parse_points(const std::string& value, double& points) {
-  char* end = nullptr;
-  const double v = std::strtod(value.c_str(), &end);
-  if (value.empty() || end != value.c_str() + value.size() || !(v >= 1 && v <= 1000)) return false;
+  bool digit = false;
+  bool point = false;
+  for (const char c : value) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (!digit || value.size() > 20) return false;
+  const double v = std::strtod(value.c_str(), nullptr);
+  if (!(v >= 1 && v <= 1000)) return false;
   points = v;
+  return true;
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether a and b are equal but for the case of ASCII letters.
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
   return true;
 }
 
@@ -56,24 +76,12 @@ bool parse_points(const std::string& value, double& points) {
 
 bool parse_options(int argc, const char* const* argv, const Environment& environment,
                    Options& options, std::string& error) {
-  const text::CodePageSetting setting = text::code_page_from_setting(environment.code_page);
-  if (!setting.known) {
-    error = std::string(text::kCodePageVariable) + "=" + environment.code_page +
-            " names no code page; use 932, 936, 949, 950, 1252, 65001, utf8 or utf-8";
-    return false;
-  }
-  options.code_page = setting.code_page->number;
   options.narrow_ambiguous = environment.ambiguous_width != nullptr &&
                              std::string_view(environment.ambiguous_width) == "1";
-  const text::CodePageSetting widths =
-      text::code_page_from_setting(nullptr, nullptr, environment.cluster_width);
-  if (!widths.cluster_width_known) {
-    error = std::string(text::kClusterWidthVariable) + "=" + environment.cluster_width +
-            " is no width setting; use 0 or 1";
-    return false;
+  if (environment.temporary_directory != nullptr) {
+    options.temporary_directory = environment.temporary_directory;
   }
-  options.cluster_width = environment.cluster_width != nullptr &&
-                          std::string_view(environment.cluster_width) == "1";
+  bool code_page_given = false;  // by -c or -u, which the environment does not override
   int i = 1;
   for (; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -121,9 +129,9 @@ bool parse_options(int argc, const char* const* argv, const Environment& environ
           options.output = value;
           break;
         case 'p':
-          if (value == kA4.name) {
+          if (same_ignoring_case(value, kA4.name)) {
             options.paper = kA4;
-          } else if (value == kLetter.name) {
+          } else if (same_ignoring_case(value, kLetter.name)) {
             options.paper = kLetter;
           } else {
             error = "unknown paper " + value + " (a4 or letter)";
@@ -132,18 +140,21 @@ bool parse_options(int argc, const char* const* argv, const Environment& environ
           break;
         case 's':
           if (!parse_points(value, options.font_size)) {
-            error = "font size " + value + " is not a number of points from 1 to 1000";
+            error = "font size " + value + " is not a decimal number of points from 1 to 1000";
             return false;
           }
           break;
         case 'c':
           if (!parse_code_page(value, options.code_page)) {
-            error = "unknown code page " + value + " (932, 936, 949, 950, 1252 or 65001)";
+            error = "unknown code page " + value +
+                    " (932, 936, 949, 950, 1252, 65001, utf8 or utf-8)";
             return false;
           }
+          code_page_given = true;
           break;
         case 'u':
           options.code_page = 65001;
+          code_page_given = true;
           break;
         case 'n':
           options.narrow_ambiguous = true;
@@ -175,6 +186,26 @@ bool parse_options(int argc, const char* const* argv, const Environment& environ
     error = "only one listing can be printed at a time";
     return false;
   }
+  // The environment's code page counts only where the command line gives none, so that
+  // -c and -u work whatever it says.
+  if (!code_page_given) {
+    const text::CodePageSetting setting = text::code_page_from_setting(environment.code_page);
+    if (!setting.known) {
+      error = std::string(text::kCodePageVariable) + "=" + environment.code_page +
+              " names no code page; use 932, 936, 949, 950, 1252, 65001, utf8 or utf-8";
+      return false;
+    }
+    options.code_page = setting.code_page->number;
+  }
+  const text::CodePageSetting widths =
+      text::code_page_from_setting(nullptr, nullptr, environment.cluster_width);
+  if (!widths.cluster_width_known) {
+    error = std::string(text::kClusterWidthVariable) + "=" + environment.cluster_width +
+            " is no width setting; use 0 or 1";
+    return false;
+  }
+  options.cluster_width = environment.cluster_width != nullptr &&
+                          std::string_view(environment.cluster_width) == "1";
   if (!options.output.empty() && options.output == options.input) {
     error = "the PDF would overwrite the listing " + options.input;
     return false;

@@ -28,6 +28,7 @@ struct Options {
   long code_page = 932;  // as KAV_CODEPAGE gives it, or -c / -u
   bool narrow_ambiguous = false;
   bool cluster_width = false;  // KAV_CLUSTER_WIDTH=1: cells of clusters as terminals give them
+  std::string temporary_directory;  // TMPDIR, for a copy of a piped listing; empty: the system's
   bool help = false;
   bool version = false;
 };
@@ -36,7 +37,8 @@ struct Options {
 struct Environment {
   const char* code_page = nullptr;        // KAV_CODEPAGE
   const char* ambiguous_width = nullptr;  // KAV_AMBIGUOUS_WIDTH
-  const char* cluster_width = nullptr;    // KAV_CLUSTER_WIDTH
+  const char* temporary_directory = nullptr;  // TMPDIR
+  const char* cluster_width = nullptr;        // KAV_CLUSTER_WIDTH
 };
 
 // The options of argv[1..argc-1], after the environment's code page and width setting.

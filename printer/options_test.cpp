@@ -33,6 +33,17 @@ TEST(OptionsTest, CommandLines) {
       {{}, "UTF-8", nullptr, "", "", "a4", Orientation::Auto, 0, 65001, false},
       {{"-c", "932"}, "65001", nullptr, "", "", "a4", Orientation::Auto, 0, 932, false},
       {{"-c", "1252"}, nullptr, nullptr, "", "", "a4", Orientation::Auto, 0, 1252, false},
+      // -c takes the names that the code page variable takes, and overrides a variable
+      // that names no code page.
+      {{"-c", "utf8"}, nullptr, nullptr, "", "", "a4", Orientation::Auto, 0, 65001, false},
+      {{"-cUTF-8"}, nullptr, nullptr, "", "", "a4", Orientation::Auto, 0, 65001, false},
+      {{"-c", "932"}, "bogus", nullptr, "", "", "a4", Orientation::Auto, 0, 932, false},
+      {{"-u"}, "bogus", nullptr, "", "", "a4", Orientation::Auto, 0, 65001, false},
+      // Paper names in any case; the largest size that letter paper holds.
+      {{"-p", "A4"}, nullptr, nullptr, "", "", "a4", Orientation::Auto, 0, 932, false},
+      {{"-p", "Letter", "-s", "540"}, nullptr, nullptr, "", "", "letter", Orientation::Auto,
+       540, 932, false},
+      {{"-s", "10."}, nullptr, nullptr, "", "", "a4", Orientation::Auto, 10, 932, false},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv = {"kavprint"};
@@ -60,6 +71,10 @@ TEST(OptionsTest, Mistakes) {
       {"-c", "437"}, {"-p", "a3"}, {"-s", "0"},          {"-s", "10pt"},          {"-o"},
       {"-x"},        {"--landscape"}, {"a.txt", "b.txt"}, {"-o", "a.txt", "a.txt"},
       {"-o", ""},    {"-o", "x.pdf", ""},     {"-s", "600"},  {"-s", "541", "-p", "letter"},
+      // A size is a decimal number of points and nothing else.
+      {"-s", "0x10"}, {"-s", "1e1"},  {"-s", " 10"},  {"-s", "+10"},  {"-s", "inf"},
+      {"-s", "nan"},  {"-s", "1.2.3"}, {"-s", "."},   {"-s", ""},
+      {"-c", ""},     {"-c", "utf"},  {"-p", "a4 "},
   };
   for (const auto& args : cases) {
     std::vector<const char*> argv = {"kavprint"};
@@ -98,7 +113,7 @@ TEST(OptionsTest, ClusterWidthVariable) {
     const char* argv[] = {"kavprint", "l.txt"};
     Options options;
     std::string error;
-    EXPECT_EQ(parse_options(2, argv, {"65001", nullptr, c.value}, options, error), c.ok)
+    EXPECT_EQ(parse_options(2, argv, {"65001", nullptr, nullptr, c.value}, options, error), c.ok)
         << (c.value ? c.value : "(unset)");
     EXPECT_EQ(options.cluster_width, c.cluster_width) << (c.value ? c.value : "(unset)");
     if (!c.ok) {
@@ -107,12 +122,13 @@ TEST(OptionsTest, ClusterWidthVariable) {
   }
 }
 
+// Help and version are shown whatever follows them and whatever the environment says.
 TEST(OptionsTest, HelpAndVersionStopTheParse) {
   for (const char* flag : {"-h", "--help", "--version"}) {
-    const char* argv[] = {"kavprint", "-c", "932", flag, "extra", "more"};
+    const char* argv[] = {"kavprint", "-s", "9", flag, "extra", "more"};
     Options options;
     std::string error;
-    ASSERT_TRUE(parse_options(6, argv, {}, options, error)) << flag;
+    ASSERT_TRUE(parse_options(6, argv, {"bogus", nullptr}, options, error)) << flag;
     EXPECT_TRUE(options.help || options.version) << flag;
   }
 }

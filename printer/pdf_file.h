@@ -40,8 +40,14 @@ class PdfFile {
   // Creates the new file in the directory of path, with the permissions (and where the
   // system allows, the owner) of a regular file that stands there. Returns false, errno
   // telling why, when it cannot; EISDIR when path names a directory ("dir", "dir/", "."),
-  // ENOTSUP when it names a block device or a socket, or a link to one.
+  // ENOTSUP when it names a block device or a socket, or a link to one, EPERM when what
+  // stands at path is another user's in a sticky directory, where the run could not
+  // replace it at the end.
   bool open(const std::string& path);
+
+  // What a failed open() was about, for its message: path itself, or its directory where
+  // no new file could be made there (a read-only folder, one the run may not write).
+  const std::string& failed_at() const { return failed_at_; }
 
   // The stream to write the PDF to, once open() has succeeded.
   std::FILE* stream() const { return stream_; }
@@ -57,6 +63,7 @@ class PdfFile {
 
   OpenUnnamed open_unnamed_;
   std::string path_;
+  std::string failed_at_;
   std::string named_;  // the new file's own name, where it needs one
   std::FILE* stream_ = nullptr;
   bool in_place_ = false;  // written into the path itself (a device, a pipe)

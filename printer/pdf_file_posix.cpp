@@ -98,9 +98,24 @@ void keep_what_stood(int fd, const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return;
   // The owner first: a change of owner clears the set-ID bits that the mode would give.
   if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-    (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);  // the group at least, if ours
+    // The group at least, if ours; with the C library's checked functions a result
+    // cast to void is still unused.
+    [[maybe_unused]] const int group = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
   }
   ::fchmod(fd, st.st_mode & 0777);
+}
+
+// Whether the run may not rename a file over standing, the entry at path (not followed),
+// though it can write the directory: in a sticky directory (/tmp) only the owner of the
+// entry or of the directory, or the superuser, may replace it. Found before the PDF is
+// made, where the rename at the end would find it only after the whole print.
+bool sticky_forbids_replacing(const std::string& path, const struct stat& standing) {
+  if (standing.st_mode == 0) return false;  // nothing stands there
+  struct stat directory {};
+  if (::stat(directory_of(path).c_str(), &directory) != 0) return false;
+  const uid_t self = ::geteuid();
+  return (directory.st_mode & S_ISVTX) != 0 && self != 0 && standing.st_uid != self &&
+         directory.st_uid != self;
 }
 
 // Opens path for the PDF to go into it. A node is opened without following a link, and
@@ -173,6 +188,7 @@ void PdfFile::set_named(std::string named) {
 
 bool PdfFile::open(const std::string& path) {
   path_ = path;
+  failed_at_ = path;
   struct stat standing {};
   const Target target = target_of(path, standing);
   if (target == Target::Directory || target == Target::Refused) {
@@ -192,11 +208,17 @@ bool PdfFile::open(const std::string& path) {
     in_place_ = true;
     return true;
   }
-  int fd = open_unnamed_(directory_of(path));
+  if (sticky_forbids_replacing(path, standing)) {
+    errno = EPERM;
+    return false;
+  }
+  // From here on, what fails is the making of a new file in the directory.
+  failed_at_ = directory_of(path);
+  int fd = open_unnamed_(failed_at_);
   if (fd < 0 && (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL)) {
     // No unnamed files here: a named one, which commit(), the destructor or an ending
     // signal removes.
-    std::string name = directory_of(path) + "/.kavprint-XXXXXX";
+    std::string name = failed_at_ + "/.kavprint-XXXXXX";
     fd = ::mkstemp(name.data());
     if (fd < 0) return false;
     set_named(std::move(name));

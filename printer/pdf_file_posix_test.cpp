@@ -96,7 +96,7 @@ bool make_socket(const std::string& path) {
 }
 
 // What stands at the target decides: a regular file is replaced by one with its
-// permissions (a private file stays private); a block device or a socket, or a link to
+// permissions (a private file stays private), but not its set-ID and sticky bits; a block device or a socket, or a link to
 // one, is refused and left as it is.
 TEST(PdfFileTest, WhatStandsThereDecides) {
   const struct {
@@ -117,6 +117,19 @@ TEST(PdfFileTest, WhatStandsThereDecides) {
          return ::chmod(dir.file("out.pdf").c_str(), 0640) == 0;
        },
        true, S_IFREG | 0640},
+      // The set-ID and sticky bits are no permissions a PDF should take over.
+      {"a set-user-ID file",
+       [](const TempDir& dir) {
+         dir.write("out.pdf", "old");
+         return ::chmod(dir.file("out.pdf").c_str(), 04755) == 0;
+       },
+       true, S_IFREG | 0755},
+      {"a set-group-ID, sticky file",
+       [](const TempDir& dir) {
+         dir.write("out.pdf", "old");
+         return ::chmod(dir.file("out.pdf").c_str(), 03644) == 0;
+       },
+       true, S_IFREG | 0644},
       {"a socket", [](const TempDir& dir) { return make_socket(dir.file("out.pdf")); }, false,
        S_IFSOCK},
       {"a link to a socket",
@@ -151,7 +164,7 @@ TEST(PdfFileTest, WhatStandsThereDecides) {
     }
     struct stat st {};
     ASSERT_EQ(::lstat(dir.file("out.pdf").c_str(), &st), 0);
-    const mode_t kept = st.st_mode & (S_ISREG(st.st_mode) ? S_IFMT | 0777 : S_IFMT);
+    const mode_t kept = st.st_mode & (S_ISREG(st.st_mode) ? S_IFMT | 07777 : S_IFMT);
     EXPECT_EQ(kept, c.mode);
   }
   ::umask(mask);

@@ -19,6 +19,7 @@
 #include "printer/page_layout.h"
 #include "printer/pdf_file.h"
 #include "printer/sheet_painter.h"
+#include "printer/spool_file.h"
 #include "printer/typesetter.h"
 #include "text/utf8.h"
 
@@ -162,11 +163,10 @@ Failure open_listing(const Options& options, const Streams& streams, Listing& li
   if (options.output.empty() && same_file_or_pipe(listing.source, streams.out)) {
     return failure(2, "the PDF would go into the listing " + listing.name);
   }
-  if (!options.output.empty() && !options.input.empty()) {
-    std::error_code ec;
-    if (std::filesystem::equivalent(options.input, options.output, ec)) {
-      return failure(2, "the PDF would overwrite the listing " + options.input);
-    }
+  // Named or on standard input, the listing is never the file that -o would replace, nor
+  // the file that a link there names.
+  if (!options.output.empty() && names_regular_file_of(options.output, listing.source)) {
+    return failure(2, "the PDF would overwrite the listing " + listing.name);
   }
   if (options.output.empty() && is_terminal(streams.out)) {
     return failure(2, "standard output is a terminal; name the PDF with -o FILE or redirect the output");
@@ -176,18 +176,25 @@ Failure open_listing(const Options& options, const Streams& streams, Listing& li
 
 // Measures the whole listing for the size and orientation that fit, and leaves it ready to
 // be read again from its start: a stream that can be read only once is kept in a
-// temporary file for the second reading.
-Failure measure_listing(Listing& listing, const text::CodePage& code_page, ListingExtent& extent) {
+// temporary file (in the folder that TMPDIR names) for the second reading. seen gets what this reading saw, for the second
+// reading to be checked against.
+Failure measure_listing(const Options& options, Listing& listing, const text::CodePage& code_page,
+                        ListingExtent& extent, ReadingDigest& seen) {
   const long start = std::ftell(listing.in);
   const bool seekable = start >= 0 && std::fseek(listing.in, start, SEEK_SET) == 0;
+  const std::string spool_directory = temporary_directory(options.temporary_directory);
   if (!seekable) {
-    listing.spool.file = std::tmpfile();
-    if (listing.spool.file == nullptr) return system_failure(1, "cannot make a temporary file", errno);
+    listing.spool.file = open_spool_file(spool_directory);
+    if (listing.spool.file == nullptr) {
+      return system_failure(1, "cannot make a temporary file in " + spool_directory, errno);
+    }
   }
   ListingReader reader(listing.in, code_page, listing.spool.file);
   if (!measure_extent(reader, extent)) return system_failure(1, listing.name, errno);
+  seen = reader.digest();
   if (reader.copy_failed() || (listing.spool.file != nullptr && std::fflush(listing.spool.file) != 0)) {
-    return failure(1, "cannot keep a copy of the listing in a temporary file");
+    return system_failure(1, "cannot keep a copy of the listing in a temporary file in " +
+                                 spool_directory, reader.copy_failed() ? reader.copy_error() : errno);
   }
   if (listing.spool.file != nullptr) {
     std::rewind(listing.spool.file);
@@ -232,10 +239,11 @@ Failure write_failure(const std::string& destination, int error) {
 }
 
 // Sets the listing on the pages of a PDF written to out, which destination names for
-// messages. On success, notes tell what the run has to say besides.
+// messages. On success, notes tell what the run has to say besides and seen what the
+// reading saw.
 Failure print_pdf(Listing& listing, const text::CodePage& code_page, const PageLayout& layout,
                   const std::string& title, std::FILE* out, const std::string& destination,
-                  PrintNotes& notes) {
+                  PrintNotes& notes, ReadingDigest& seen) {
   PdfOutput pdf{out};
   bool read = false;
   int read_error = 0;
@@ -254,6 +262,7 @@ Failure print_pdf(Listing& listing, const text::CodePage& code_page, const PageL
     ListingReader reader(listing.in, code_page);
     read = typeset(reader, builder, typesetter);
     read_error = errno;
+    seen = reader.digest();
     notes.missing = painter.missing().message();
     notes.overflowed = typesetter.overflowed();
     cairo_destroy(cr);
@@ -278,9 +287,10 @@ Failure print(const Options& options, const Streams& streams, PrintNotes& notes)
   if (Failure f = open_listing(options, streams, listing)) return f;
 
   ListingExtent extent;
+  ReadingDigest measured_bytes;
   const bool measured = options.font_size == 0 || options.orientation == Orientation::Auto;
   if (measured) {
-    if (Failure f = measure_listing(listing, code_page, extent)) return f;
+    if (Failure f = measure_listing(options, listing, code_page, extent, measured_bytes)) return f;
   }
   const PageLayout layout = choose_layout(options.paper, options.orientation, options.font_size, extent);
   if (measured && !layout.fits) message(streams.err, fit_warning(layout, extent));
@@ -292,7 +302,12 @@ Failure print(const Options& options, const Streams& streams, PrintNotes& notes)
       if (errno == ENOTSUP) {
         return failure(1, options.output + " is a block device or a socket; name a file for the PDF");
       }
-      return system_failure(1, options.output, errno);
+      const int error = errno;
+      if (output.failed_at() != options.output) {
+        return system_failure(1, "cannot make a new file for " + options.output + " in " +
+                                     output.failed_at(), error);
+      }
+      return system_failure(1, options.output, error);
     }
     out = output.stream();
     if (is_terminal(out)) {
@@ -305,8 +320,17 @@ Failure print(const Options& options, const Streams& streams, PrintNotes& notes)
   }
   // On a failure the new file goes with `output`; what stood at its place stays.
   const std::string destination = options.output.empty() ? "standard output" : options.output;
-  if (Failure f = print_pdf(listing, code_page, layout, title_of(options), out, destination, notes)) {
+  ReadingDigest printed_bytes;
+  if (Failure f = print_pdf(listing, code_page, layout, title_of(options), out, destination, notes,
+                            printed_bytes)) {
     return f;
+  }
+  // A file changed by another process between the two readings gave a PDF of neither
+  // (a listing cut short printed as fewer pages): it is not put in place.
+  if (measured && (printed_bytes.bytes() != measured_bytes.bytes() ||
+                   printed_bytes.value() != measured_bytes.value())) {
+    return failure(1, listing.name + " changed while it was printed; print it again once it is "
+                                     "written whole");
   }
   if (!measured && notes.overflowed) message(streams.err, overflow_warning(layout));
   const bool written = options.output.empty() ? std::fflush(out) == 0 : output.commit();

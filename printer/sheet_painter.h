@@ -11,32 +11,37 @@
 #include "printer/clusters.h"
 #include "printer/glyph_cache.h"
 #include "printer/missing_fonts.h"
+#include "printer/script_runs.h"
+#include "printer/sheet_geometry.h"
+#include "printer/text_layer.h"
 
 namespace kavprint {
 
-// Where the grid of a sheet lies, in points.
-struct SheetGeometry {
-  double left = 0;         // the left edge of the first cell
-  double top = 0;          // the top edge of the first row
-  double cell_width = 0;   // a half-width cell
-  double row_height = 0;   // a row, the font size
-};
-
-// The baseline of a row, as a fraction of its height from its top.
-inline constexpr double kBaseline = 0.82;
-
-// Draws the clusters of one sheet into their cells. Each cluster's glyphs are scaled
-// (keeping their proportions) and centred so that their ink stays inside its cells and
-// row; box-drawing characters are drawn as lines joined across the sheet, with their
-// text put in the page in white so that it can be searched and copied; a cluster with a
-// character that no font has is drawn as a box. Everything placed is drawn at paint(),
-// the sheet's text in the order placed, so that memory holds one sheet at most.
-class SheetPainter {
+// Draws the clusters of one sheet into their cells.
+//
+// A cluster is scaled (keeping its proportions) so that its advance fits its cells, as a
+// terminal fits a glyph to its cell, and centred; ink that would leave its cells or row
+// is moved in where it fits and clipped to them where it does not, so that a mark that
+// reaches beyond its base never shrinks the base. A run of the scripts that are shaped as
+// a whole (RunBuilder) is shaped as one and drawn in the cells of its characters, centred,
+// narrowed only where it is wider than them and made shorter only where its ink is taller than
+// the row. Box-drawing characters are drawn as lines joined across the sheet; a
+// character that no font has is drawn as a box.
+//
+// The glyphs carry no text: the sheet's text goes into the page row by row, as the
+// listing writes it (TextLayer), so that it can be searched and copied. Everything placed
+// is drawn at paint(), so that memory holds one sheet at most.
+class SheetPainter : private RunSink {
  public:
   SheetPainter(GlyphCache& glyphs, const SheetGeometry& geometry);
 
-  // Places cluster with its first cell at column (counted in cells) of row.
+  // Places cluster with its first cell at column (counted in cells) of row, after the
+  // clusters placed before it on the sheet.
   void place(int row, int column, const Cluster& cluster);
+
+  // Sets what is still held (a run that the next cluster might have continued): the
+  // sheet is complete. paint() does it first.
+  void flush();
 
   // Draws everything placed since the last paint() onto cr and forgets it.
   void paint(cairo_t* cr);
@@ -44,27 +49,38 @@ class SheetPainter {
   // The characters that no font had, over all sheets.
   const MissingGlyphs& missing() const { return missing_; }
 
- private:
-  // One shaped cluster where it is drawn: origin on the baseline and uniform scale.
+  // The units of Placed's scales: 1/1024.
+  static constexpr int kScaleUnit = 1024;
+
+  // A shaped cluster or run where it is drawn: its origin on the baseline, its scales
+  // across and down, and whether it is clipped to clip (its cells and row).
   struct Placed {
     const ShapedCluster* shaped;
     double x, y;
-    int scale;  // in 1/1024
-    bool white;
+    int scale_x, scale_y;  // in 1/kScaleUnit
+    bool clipped;
+    Rect clip;
   };
-  void fit(const ShapedCluster& shaped, double x0, double x1, double y0, bool white);
-  void show(cairo_t* cr, bool white);
+  // What paint() draws of the clusters and runs set since the last paint(), in order.
+  const std::vector<Placed>& placed() const { return placed_; }
+
+ private:
+  void cluster(int row, int column, const Cluster& cluster) override;
+  void run(const ScriptRun& run) override;
+  void fit(const ShapedCluster& shaped, double x0, double x1, double y0, bool run);
+  void show(cairo_t* cr);
+  void show_clipped(cairo_t* cr, const Placed& p);
 
   GlyphCache& glyphs_;
   SheetGeometry geometry_;
   RuleCanvas rules_;
+  RunBuilder runs_;
+  TextLayer text_;
   std::vector<Placed> placed_;
   std::vector<Rect> boxes_;  // characters that no font has
   MissingGlyphs missing_;
   // The batch of glyphs of one font and scale that show() draws at once.
   std::vector<cairo_glyph_t> batch_glyphs_;
-  std::string batch_text_;
-  std::vector<cairo_text_cluster_t> batch_clusters_;
 };
 
 }  // namespace kavprint

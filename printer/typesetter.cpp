@@ -45,8 +45,11 @@ void Typesetter::line_end() {
 }
 
 void Typesetter::page_break() {
+  // A sheet that its rows ended, with nothing after it, is the page that this form feed
+  // ends; any other page ends here, an empty one too.
+  const bool ended = sheet_full_ && !sheet_open_;
   sheet_full_ = false;
-  if (sheet_open_) end_sheet();
+  if (!ended) end_sheet();
 }
 
 void Typesetter::end() {

@@ -22,12 +22,14 @@ class SheetSink {
 inline constexpr int kMostStacked = 2;
 
 // Sets a listing's lines on sheets of columns by rows: every line on a row of its own,
-// every cluster in the cells after the one before it, every form feed on a new sheet.
+// every cluster in the cells after the one before it. Every form feed ends the page before
+// it and starts a new sheet, so that form feeds with nothing between them give an empty
+// sheet, as a printer feeds one; the end of a listing after a last form feed and empty
+// lines makes no sheet, and a listing with nothing at all in it gives one empty sheet.
 // A line longer than a row goes on in the next row and a page longer than a sheet on the
-// next sheet, so that nothing is cut off. Form feeds with nothing between them make no
-// empty sheets, nor does the end of a listing after a last form feed and empty lines;
-// a listing with nothing at all in it gives one empty sheet. Clusters of no cells past
-// kMostStacked at one place are left off the sheet.
+// next sheet, so that nothing is cut off; a form feed right after such a sheet's last row
+// ends that page. Clusters of no cells past kMostStacked at one place are left off the
+// sheet.
 class Typesetter {
  public:
   Typesetter(SheetSink& sink, int columns, int rows) : sink_(sink), columns_(columns), rows_(rows) {}

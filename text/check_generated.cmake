@@ -1,17 +1,21 @@
 # SPDX-License-Identifier: MIT
 # Runs a table generator and compares what it writes with the table in the sources:
-#   cmake -DGENERATOR=program [-DOPTION=--option] [-DARGS=a|b] -DEXPECTED=file -DOUTPUT=file
+#   cmake -DGENERATOR=program [-DARGS=a|b] [-DMISSING=text] -DEXPECTED=file -DOUTPUT=file
 #         -P check_generated.cmake
 # Fails with a message that begins "skipped:" when an input file named in ARGS is
-# missing; the test counts that as skipped.
+# missing (MISSING says what provides them; the Debian package unicode-data unless
+# given); the test counts that as skipped. An argument that begins with "-" is an
+# option, not a file.
+if(NOT DEFINED MISSING)
+  set(MISSING "Debian package unicode-data")
+endif()
 string(REPLACE "|" ";" args "${ARGS}")
 foreach(input IN LISTS args)
-  if(NOT EXISTS "${input}")
-    message(FATAL_ERROR "skipped: ${input} is missing (Debian package unicode-data)")
+  if(NOT input MATCHES "^-" AND NOT EXISTS "${input}")
+    message(FATAL_ERROR "skipped: ${input} is missing (${MISSING})")
   endif()
 endforeach()
-execute_process(COMMAND "${GENERATOR}" ${OPTION} ${args} OUTPUT_FILE "${OUTPUT}"
-                RESULT_VARIABLE status)
+execute_process(COMMAND "${GENERATOR}" ${args} OUTPUT_FILE "${OUTPUT}" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${GENERATOR} failed: ${status}")
 endif()
