@@ -156,7 +156,11 @@ __attribute__((always_inline)) inline void wrap(std::string_view text, std::size
       run.at = base;
       run.joined = false;
     } else {
-      i = place_after_run(text, from, size, i, w, code_page, sub_lines, cells, run);
+      const AfterRun after =
+          place_after_run(text, from, size, i, w, code_page, sub_lines, cells, run);
+      i = after.next;
+      cells = after.cells;
+      run = after.run;
     }
   }
   if (size > from) close_before(size, cells);

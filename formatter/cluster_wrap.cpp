@@ -45,9 +45,9 @@ std::size_t place_cluster(std::string_view cluster, std::size_t at, std::size_t 
   return before + static_cast<std::size_t>(piece.cells());
 }
 
-std::size_t place_after_run(std::string_view text, std::size_t from, std::size_t size,
-                            std::size_t i, std::size_t w, const text::CodePage& code_page,
-                            std::vector<SubLine>& sub_lines, std::size_t& cells, RunEnd& run) {
+AfterRun place_after_run(std::string_view text, std::size_t from, std::size_t size, std::size_t i,
+                         std::size_t w, const text::CodePage& code_page,
+                         std::vector<SubLine>& sub_lines, std::size_t cells, RunEnd run) {
   const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
   // Where the run's last cluster stood before it was placed (its first character may have
   // closed a sub-line, which is open again; its marks never did), and its cells so far.
@@ -92,7 +92,7 @@ std::size_t place_after_run(std::string_view text, std::size_t from, std::size_t
       cells = place_cluster(text.substr(run.at, i + c.bytes - run.at), run.at, run.cluster_cells,
                             run.cells, w, code_page, sub_lines);
     }
-    return i + c.bytes;
+    return {i + c.bytes, cells, run};
   }
   if (run.at < size) {
     // A character that may join the run's last cluster otherwise: the cluster, read from
@@ -105,17 +105,14 @@ std::size_t place_after_run(std::string_view text, std::size_t from, std::size_t
       cells = place_cluster(text.substr(run.at, cluster.bytes), run.at,
                             static_cast<std::size_t>(cluster.cells), run.cells, w, code_page,
                             sub_lines);
-      const std::size_t next = run.at + cluster.bytes;
-      run = RunEnd{size};
-      return next;
+      return {run.at + cluster.bytes, cells, RunEnd{size}};
     }
   }
   // A cluster that begins here.
   const text::ClusterSize cluster = text::first_cluster(code_page, text.substr(i, size - i));
   cells = place_cluster(text.substr(i, cluster.bytes), i, static_cast<std::size_t>(cluster.cells),
                         cells, w, code_page, sub_lines);
-  run = RunEnd{size};
-  return i + cluster.bytes;
+  return {i + cluster.bytes, cells, RunEnd{size}};
 }
 
 std::size_t CellWrapper::cut(std::string_view bytes, bool more, std::vector<SubLine>& sub_lines) {

@@ -39,15 +39,22 @@ struct RunEnd {
   std::size_t cluster_cells = 0;
 };
 
-// The fast wrap's way for the character at i of text[from, size), which no run takes: a
-// mark, joiner or spacing mark adds its cells to the run's last cluster, which is placed
-// again from where it was placed; any other character that may join that cluster has it
-// read again from where it begins; the rest begin a cluster of their own. Returns where
-// the next character begins; cells are those of the open sub-line, before and after, and
-// sub-lines that end go to sub_lines, at places in text.
-std::size_t place_after_run(std::string_view text, std::size_t from, std::size_t size,
-                            std::size_t i, std::size_t w, const text::CodePage& code_page,
-                            std::vector<SubLine>& sub_lines, std::size_t& cells, RunEnd& run);
+// Where the fast wrap stands after place_after_run.
+struct AfterRun {
+  std::size_t next;   // where the next character begins
+  std::size_t cells;  // of the open sub-line
+  RunEnd run;
+};
+
+// The fast wrap's way for the character at i of text[from, size), which no run takes,
+// after `cells` cells of the open sub-line: a mark, joiner or spacing mark adds its cells
+// to the run's last cluster, which is placed again from where it was placed; any other
+// character that may join that cluster has it read again from where it begins; the rest
+// begin a cluster of their own. Sub-lines that end go to sub_lines, at places in text.
+// Takes and gives its state by value, so that the wrap's loops keep theirs in registers.
+AfterRun place_after_run(std::string_view text, std::size_t from, std::size_t size, std::size_t i,
+                         std::size_t w, const text::CodePage& code_page,
+                         std::vector<SubLine>& sub_lines, std::size_t cells, RunEnd run);
 
 // The wrap by cells of a text that comes in pieces, in memory that does not grow with it:
 // the sub-lines that wrap_by_cells gives the whole text (wrap_lines_by_cells when lines),
