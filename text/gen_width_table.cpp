@@ -29,99 +29,42 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "text/ucd_files.h"
 
 // Writes the table of cluster-break classes (see gen_cluster_table.cpp).
 int write_cluster_table(int argc, char** argv);
 
 namespace {
 
-constexpr std::uint32_t kCodePoints = 0x110000;
+using ucd::kCodePoints;
 constexpr std::uint32_t kBlock = 256;
 
 enum WidthClass : std::uint8_t { kOne = 0, kZero = 1, kTwo = 2, kAmbiguous = 3 };
 
-// A code point or a range "XXXX..YYYY", as the data files write them.
-bool parse_range(const std::string& field, std::uint32_t& first, std::uint32_t& last) {
-  const std::size_t dots = field.find("..");
-  const auto hex = [](const std::string& digits, std::uint32_t& value) {
-    char* end = nullptr;
-    value = static_cast<std::uint32_t>(std::strtoul(digits.c_str(), &end, 16));
-    return !digits.empty() && *end == '\0';
-  };
-  if (!hex(field.substr(0, dots), first)) return false;
-  if (dots == std::string::npos) {
-    last = first;
-  } else if (!hex(field.substr(dots + 2), last)) {
+// The value of an enumerated property for every code point (see ucd::read_values) and the
+// version that the file names; false, with a message, when the file cannot be read or
+// names no version.
+bool read_property(const char* path, std::vector<std::string>& value, std::string& version) {
+  version = ucd::file_version(path);
+  if (version.empty() || !ucd::read_values(path, value)) {
+    std::fprintf(stderr, "gen_width_table: cannot read %s\n", path);
     return false;
   }
-  return first <= last && last < kCodePoints;
-}
-
-std::string trim(const std::string& s) {
-  const std::size_t a = s.find_first_not_of(" \t");
-  const std::size_t b = s.find_last_not_of(" \t\r");
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
-// East Asian Width of every code point; the version from the file's first line.
-bool read_east_asian_width(const char* path, std::vector<std::string>& width,
-                           std::string& version) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::string line;
-  std::getline(in, line);
-  const std::size_t dash = line.find('-');
-  const std::size_t dot_txt = line.rfind(".txt");
-  if (dash == std::string::npos || dot_txt == std::string::npos || dot_txt <= dash) return false;
-  version = line.substr(dash + 1, dot_txt - dash - 1);
-  width.assign(kCodePoints, "N");
-  do {
-    std::string data = line;
-    const std::string missing = "# @missing:";
-    if (data.rfind(missing, 0) == 0)
-      data = data.substr(missing.size());
-    else
-      data = data.substr(0, data.find('#'));
-    const std::size_t semicolon = data.find(';');
-    if (semicolon == std::string::npos) continue;
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    if (!parse_range(trim(data.substr(0, semicolon)), first, last)) return false;
-    const std::string value = trim(data.substr(semicolon + 1));
-    for (std::uint32_t c = first; c <= last; ++c) width[c] = value;
-  } while (std::getline(in, line));
   return true;
 }
 
-// General category of every code point ("Cn" where the file has none).
+// The general category of every code point, from UnicodeData.txt; false, with a message,
+// when the file cannot be read.
 bool read_categories(const char* path, std::vector<std::string>& category) {
-  std::ifstream in(path);
-  if (!in) return false;
-  category.assign(kCodePoints, "Cn");
-  std::string line;
-  std::uint32_t range_first = 0;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream ss(line);
-    for (std::string f; std::getline(ss, f, ';');) fields.push_back(f);
-    if (fields.size() < 3) continue;
-    std::uint32_t c = 0;
-    std::uint32_t unused = 0;
-    if (!parse_range(fields[0], c, unused)) return false;
-    const std::string& name = fields[1];
-    if (name.find(", First>") != std::string::npos) {
-      range_first = c;
-      continue;
-    }
-    const std::uint32_t first = name.find(", Last>") != std::string::npos ? range_first : c;
-    for (std::uint32_t k = first; k <= c; ++k) category[k] = fields[2];
+  std::vector<int> unused;
+  if (!ucd::read_unicode_data(path, category, unused)) {
+    std::fprintf(stderr, "gen_width_table: cannot read %s\n", path);
+    return false;
   }
   return true;
 }
@@ -188,30 +131,6 @@ constexpr const char* kShapedScripts[] = {
 
 enum ScriptClass : std::uint8_t { kOther = 0, kShaped = 1, kBetween = 2 };
 
-// The script of every code point ("Unknown" where the file has none).
-bool read_scripts(const char* path, std::vector<std::string>& script, std::string& version) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::string line;
-  std::getline(in, line);
-  const std::size_t dash = line.find('-');
-  const std::size_t dot_txt = line.rfind(".txt");
-  if (dash == std::string::npos || dot_txt == std::string::npos || dot_txt <= dash) return false;
-  version = line.substr(dash + 1, dot_txt - dash - 1);
-  script.assign(kCodePoints, "Unknown");
-  while (std::getline(in, line)) {
-    const std::string data = line.substr(0, line.find('#'));
-    const std::size_t semicolon = data.find(';');
-    if (semicolon == std::string::npos) continue;
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    if (!parse_range(trim(data.substr(0, semicolon)), first, last)) return false;
-    const std::string value = trim(data.substr(semicolon + 1));
-    for (std::uint32_t c = first; c <= last; ++c) script[c] = value;
-  }
-  return true;
-}
-
 ScriptClass script_class_of(const std::string& script, const std::string& category) {
   for (const char* shaped : kShapedScripts) {
     if (script == shaped) return kShaped;
@@ -229,12 +148,7 @@ int write_script_table(const char* scripts_path, const char* data_path) {
   std::vector<std::string> script;
   std::vector<std::string> category;
   std::string version;
-  if (!read_scripts(scripts_path, script, version)) {
-    std::fprintf(stderr, "gen_width_table: cannot read %s\n", scripts_path);
-    return 1;
-  }
-  if (!read_categories(data_path, category)) {
-    std::fprintf(stderr, "gen_width_table: cannot read %s\n", data_path);
+  if (!read_property(scripts_path, script, version) || !read_categories(data_path, category)) {
     return 1;
   }
   std::printf("// Script classes of the Unicode code points, from the Unicode Character Database\n");
@@ -274,14 +188,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> width;
   std::vector<std::string> category;
   std::string version;
-  if (!read_east_asian_width(argv[1], width, version)) {
-    std::fprintf(stderr, "gen_width_table: cannot read %s\n", argv[1]);
-    return 1;
-  }
-  if (!read_categories(argv[2], category)) {
-    std::fprintf(stderr, "gen_width_table: cannot read %s\n", argv[2]);
-    return 1;
-  }
+  if (!read_property(argv[1], width, version) || !read_categories(argv[2], category)) return 1;
 
   std::printf(
       "// Display widths of the Unicode code points, from the Unicode Character Database\n");
