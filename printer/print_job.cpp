@@ -1,100 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "printer/print_job.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <utility>
-#include <vector>
 
-#include "printer/clusters.h"
 #include "printer/descriptors.h"
-#include "printer/glyph_cache.h"
 #include "printer/listing_reader.h"
 #include "printer/page_layout.h"
 #include "printer/pdf_file.h"
-#include "printer/sheet_painter.h"
+#include "printer/pdf_printing.h"
 #include "printer/spool_file.h"
-#include "printer/typesetter.h"
 #include "text/utf8.h"
 
 namespace kavprint {
 namespace {
 
 constexpr char kProgram[] = "kavprint";
-
-// The PDF's bytes go to a stream; a failed write is remembered and fails the run.
-struct PdfOutput {
-  std::FILE* file;
-  bool failed = false;
-  int error = 0;  // errno of the failed write
-};
-
-cairo_status_t write_pdf(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<PdfOutput*>(closure);
-  if (std::fwrite(data, 1, length, out->file) != length) {
-    out->failed = true;
-    out->error = errno;
-    return CAIRO_STATUS_WRITE_ERROR;
-  }
-  return CAIRO_STATUS_SUCCESS;
-}
-
-// Sheets drawn by the painter onto the pages of a PDF.
-class PdfSheets : public SheetSink {
- public:
-  PdfSheets(SheetPainter& painter, cairo_t* cr) : painter_(painter), cr_(cr) {}
-  void place(int row, int column, const Cluster& cluster) override {
-    painter_.place(row, column, cluster);
-  }
-  void end_sheet() override {
-    painter_.paint(cr_);
-    cairo_show_page(cr_);
-  }
-
- private:
-  SheetPainter& painter_;
-  cairo_t* cr_;
-};
-
-// Sets the listing's clusters on sheets; false on a read error.
-bool typeset(ListingReader& reader, ClusterBuilder& builder, Typesetter& typesetter) {
-  std::vector<Cluster> done;
-  const auto set_done = [&] {
-    for (const Cluster& c : done) typesetter.cluster(c);
-    done.clear();
-  };
-  for (;;) {
-    switch (reader.next()) {
-      case ListingEvent::Character:
-        builder.add(reader.character(), done);
-        set_done();
-        break;
-      case ListingEvent::LineEnd:
-        builder.finish(done);
-        set_done();
-        typesetter.line_end();
-        break;
-      case ListingEvent::PageBreak:
-        builder.finish(done);
-        set_done();
-        typesetter.page_break();
-        break;
-      case ListingEvent::End:
-        builder.finish(done);
-        set_done();
-        typesetter.end();
-        return true;
-      case ListingEvent::ReadError:
-        return false;
-    }
-  }
-}
 
 // Whether name is well-formed UTF-8 without control characters: fit for the PDF's title.
 bool printable_utf8(const std::string& name) {
@@ -169,15 +94,16 @@ Failure open_listing(const Options& options, const Streams& streams, Listing& li
     return failure(2, "the PDF would overwrite the listing " + listing.name);
   }
   if (options.output.empty() && is_terminal(streams.out)) {
-    return failure(2, "standard output is a terminal; name the PDF with -o FILE or redirect the output");
+    return failure(
+        2, "standard output is a terminal; name the PDF with -o FILE or redirect the output");
   }
   return {};
 }
 
 // Measures the whole listing for the size and orientation that fit, and leaves it ready to
 // be read again from its start: a stream that can be read only once is kept in a
-// temporary file (in the folder that TMPDIR names) for the second reading. seen gets what this reading saw, for the second
-// reading to be checked against.
+// temporary file (in the folder that TMPDIR names) for the second reading. seen gets what
+// this reading saw, for the second reading to be checked against.
 Failure measure_listing(const Options& options, Listing& listing, const text::CodePage& code_page,
                         ListingExtent& extent, ReadingDigest& seen) {
   const long start = std::ftell(listing.in);
@@ -192,9 +118,11 @@ Failure measure_listing(const Options& options, Listing& listing, const text::Co
   ListingReader reader(listing.in, code_page, listing.spool.file);
   if (!measure_extent(reader, extent)) return system_failure(1, listing.name, errno);
   seen = reader.digest();
-  if (reader.copy_failed() || (listing.spool.file != nullptr && std::fflush(listing.spool.file) != 0)) {
-    return system_failure(1, "cannot keep a copy of the listing in a temporary file in " +
-                                 spool_directory, reader.copy_failed() ? reader.copy_error() : errno);
+  if (reader.copy_failed() ||
+      (listing.spool.file != nullptr && std::fflush(listing.spool.file) != 0)) {
+    return system_failure(
+        1, "cannot keep a copy of the listing in a temporary file in " + spool_directory,
+        reader.copy_failed() ? reader.copy_error() : errno);
   }
   if (listing.spool.file != nullptr) {
     std::rewind(listing.spool.file);
@@ -225,54 +153,10 @@ std::string overflow_warning(const PageLayout& layout) {
   return text;
 }
 
-// What a run that printed has to say: the characters that no font has, and whether the
-// listing went past the rows or sheets of its size.
-struct PrintNotes {
-  std::string missing;  // the message that names them; empty when there are none
-  bool overflowed = false;
-};
-
 // The message for a PDF that could not be written to destination.
 Failure write_failure(const std::string& destination, int error) {
   return failure(1, "cannot write the PDF to " + destination +
                         (error != 0 ? std::string(": ") + std::strerror(error) : ""));
-}
-
-// Sets the listing on the pages of a PDF written to out, which destination names for
-// messages. On success, notes tell what the run has to say besides and seen what the
-// reading saw.
-Failure print_pdf(Listing& listing, const text::CodePage& code_page, const PageLayout& layout,
-                  const std::string& title, std::FILE* out, const std::string& destination,
-                  PrintNotes& notes, ReadingDigest& seen) {
-  PdfOutput pdf{out};
-  bool read = false;
-  int read_error = 0;
-  {
-    GlyphCache glyphs(layout.font_size);
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(write_pdf, &pdf, layout.page_width, layout.page_height);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "kavprint " KAV_VERSION);
-    cairo_t* cr = cairo_create(surface);
-    const SheetGeometry geometry{kMargin, kMargin, layout.font_size / 2, layout.font_size};
-    SheetPainter painter(glyphs, geometry);
-    PdfSheets sheets(painter, cr);
-    Typesetter typesetter(sheets, layout.columns, layout.rows);
-    ClusterBuilder builder(code_page.narrow_ambiguous, code_page.cluster_width);
-    ListingReader reader(listing.in, code_page);
-    read = typeset(reader, builder, typesetter);
-    read_error = errno;
-    seen = reader.digest();
-    notes.missing = painter.missing().message();
-    notes.overflowed = typesetter.overflowed();
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) pdf.failed = true;
-    cairo_surface_destroy(surface);
-  }
-  if (!read) return system_failure(1, listing.name, read_error);
-  if (pdf.failed) return write_failure(destination, pdf.error);
-  return {};
 }
 
 void message(std::FILE* err, const std::string& text) {
@@ -280,7 +164,8 @@ void message(std::FILE* err, const std::string& text) {
 }
 
 // Prints the listing to a PDF; the phases of a run after its command line.
-Failure print(const Options& options, const Streams& streams, PrintNotes& notes) {
+// On success, missing gets the message that names the characters no font has.
+Failure print(const Options& options, const Streams& streams, std::string& missing) {
   const text::CodePage& code_page =
       text::code_page_by_number(options.code_page, options.narrow_ambiguous, options.cluster_width);
   Listing listing;
@@ -292,7 +177,8 @@ Failure print(const Options& options, const Streams& streams, PrintNotes& notes)
   if (measured) {
     if (Failure f = measure_listing(options, listing, code_page, extent, measured_bytes)) return f;
   }
-  const PageLayout layout = choose_layout(options.paper, options.orientation, options.font_size, extent);
+  const PageLayout layout =
+      choose_layout(options.paper, options.orientation, options.font_size, extent);
   if (measured && !layout.fits) message(streams.err, fit_warning(layout, extent));
 
   PdfFile output;
@@ -300,12 +186,13 @@ Failure print(const Options& options, const Streams& streams, PrintNotes& notes)
   if (!options.output.empty()) {
     if (!output.open(options.output)) {
       if (errno == ENOTSUP) {
-        return failure(1, options.output + " is a block device or a socket; name a file for the PDF");
+        return failure(1,
+                       options.output + " is a block device or a socket; name a file for the PDF");
       }
       const int error = errno;
       if (output.failed_at() != options.output) {
-        return system_failure(1, "cannot make a new file for " + options.output + " in " +
-                                     output.failed_at(), error);
+        return system_failure(
+            1, "cannot make a new file for " + options.output + " in " + output.failed_at(), error);
       }
       return system_failure(1, options.output, error);
     }
@@ -320,21 +207,21 @@ Failure print(const Options& options, const Streams& streams, PrintNotes& notes)
   }
   // On a failure the new file goes with `output`; what stood at its place stays.
   const std::string destination = options.output.empty() ? "standard output" : options.output;
-  ReadingDigest printed_bytes;
-  if (Failure f = print_pdf(listing, code_page, layout, title_of(options), out, destination, notes,
-                            printed_bytes)) {
-    return f;
-  }
+  const PdfPrinting printed = print_pdf(listing.in, code_page, layout, title_of(options), out);
+  if (!printed.read) return system_failure(1, listing.name, printed.read_error);
+  if (printed.write_failed) return write_failure(destination, printed.write_error);
   // A file changed by another process between the two readings gave a PDF of neither
   // (a listing cut short printed as fewer pages): it is not put in place.
-  if (measured && (printed_bytes.bytes() != measured_bytes.bytes() ||
-                   printed_bytes.value() != measured_bytes.value())) {
-    return failure(1, listing.name + " changed while it was printed; print it again once it is "
-                                     "written whole");
+  if (measured && (printed.seen.bytes() != measured_bytes.bytes() ||
+                   printed.seen.value() != measured_bytes.value())) {
+    return failure(1, listing.name +
+                          " changed while it was printed; print it again once it is "
+                          "written whole");
   }
-  if (!measured && notes.overflowed) message(streams.err, overflow_warning(layout));
+  if (!measured && printed.overflowed) message(streams.err, overflow_warning(layout));
   const bool written = options.output.empty() ? std::fflush(out) == 0 : output.commit();
   if (!written) return write_failure(destination, errno);
+  missing = printed.missing;
   return {};
 }
 
@@ -357,12 +244,12 @@ int run(int argc, const char* const* argv, const Environment& environment, const
     message(streams.err, system_failure(1, "standard output", errno).message);
     return 1;
   }
-  PrintNotes notes;
-  if (const Failure f = print(options, streams, notes)) {
+  std::string missing;
+  if (const Failure f = print(options, streams, missing)) {
     message(streams.err, f.message);
     return f.status;
   }
-  std::fputs(notes.missing.c_str(), streams.err);
+  std::fputs(missing.c_str(), streams.err);
   return 0;
 }
 
