@@ -134,6 +134,23 @@ struct Tools {
   std::string qpdf = e2e::find_tool("qpdf");
 };
 
+// A listing of count lines "line N", N from 0.
+inline std::string numbered_lines(int count) {
+  std::string listing;
+  for (int line = 0; line < count; ++line) listing += "line " + std::to_string(line) + "\r\n";
+  return listing;
+}
+
+// Runs command with sh -c in dir, "$0" standing for program, its standard error in dir's
+// stderr.txt.
+inline e2e::RunResult run_in_shell(const std::string& program, const e2e::TempDir& dir,
+                                   const char* command) {
+  e2e::RunOptions options;
+  options.working_directory = dir.path();
+  options.stderr_path = dir.file("stderr.txt");
+  return e2e::run_program("/bin/sh", {"-c", command, program}, options);
+}
+
 }  // namespace kavprint
 
 #endif  // KAV_PRINTER_TEST_PRINTED_H_
