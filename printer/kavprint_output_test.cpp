@@ -38,8 +38,8 @@ TEST(KavprintTest, PdfIsPutInPlaceWhole) {
   const std::string listing = numbered_lines(40);
   const struct {
     const char* what;
-    bool link;                   // out.pdf is a symbolic link to victim.pdf
-    long long file_size_limit;   // -1: none; else the disk fills at this size
+    bool link;                  // out.pdf is a symbolic link to victim.pdf
+    long long file_size_limit;  // -1: none; else the disk fills at this size
     int status;
   } cases[] = {
       {"a PDF there is replaced", false, -1, 0},

@@ -97,7 +97,9 @@ void check_printed(const TempDir& dir, const std::string& listing, const std::st
   const RunResult text = e2e::run_program(tools.pdftotext, {"-layout", pdf, "-"});
   ASSERT_EQ(text.exit_status, 0);
   EXPECT_TRUE(characters_of(text.stdout_bytes) == characters_of(listing_utf8))
-      << "text layer:\n" << text.stdout_bytes << "\nlisting:\n" << listing_utf8;
+      << "text layer:\n"
+      << text.stdout_bytes << "\nlisting:\n"
+      << listing_utf8;
 }
 
 TEST(KavprintTest, TableInEveryScriptPrintsStraight) {
@@ -117,8 +119,8 @@ TEST(KavprintTest, TableInEveryScriptPrintsStraight) {
     dir.write("heading.txt", cp932 ? to_cp932(kHeading) : kHeading);
     dir.write("format.txt", cp932 ? to_cp932(kFormat) : kFormat);
     dir.write("data.txt", cp932 ? to_cp932(kRecords932) : kRecords);
-    const std::string listing =
-        make_listing(dir, dir.file("heading.txt"), dir.file("format.txt"), dir.file("data.txt"), c.env);
+    const std::string listing = make_listing(dir, dir.file("heading.txt"), dir.file("format.txt"),
+                                             dir.file("data.txt"), c.env);
     const std::string bytes = dir.read("listing.txt");
     check_printed(dir, listing, cp932 ? from_cp932(bytes) : bytes, c.env, 4);
   }
@@ -226,17 +228,20 @@ TEST(KavprintTest, CommandLine) {
       {{"--version"}, 0, "kavprint 0.1.0\n", ""},
       {{"-q"}, 2, "", "kavprint: unknown option -q\nTry 'kavprint -h' for more information.\n"},
       {{dir.file("none.txt")}, 1, "", "No such file or directory"},
-      {{"-o", dir.file("no/such/dir/out.pdf"), dir.file("listing.txt")}, 1, "",
+      {{"-o", dir.file("no/such/dir/out.pdf"), dir.file("listing.txt")},
+       1,
+       "",
        "No such file or directory"},
       {{"-o", dir.file("listing.txt"), dir.file("./listing.txt")}, 2, "", "would overwrite"},
       {{"-o", dir.path(), dir.file("listing.txt")}, 1, "", "Is a directory"},
       {{"-o", dir.path() + "/", dir.file("listing.txt")}, 1, "", "Is a directory"},
       {{"-s", "600", dir.file("listing.txt")}, 2, "", "too large for a4 paper (at most 523)"},
-      {{"-s", "530", "-p", "letter", "-o", dir.file("l.pdf"), dir.file("listing.txt")}, 0, "",
-       ""},
+      {{"-s", "530", "-p", "letter", "-o", dir.file("l.pdf"), dir.file("listing.txt")}, 0, "", ""},
       // Size and orientation given: the listing is not measured first, and what did not fit
       // is told once it is printed.
-      {{"-s", "30", "-P", "-o", dir.file("w.pdf"), dir.file("wide.txt")}, 0, "",
+      {{"-s", "30", "-P", "-o", dir.file("w.pdf"), dir.file("wide.txt")},
+       0,
+       "",
        "some lines or pages did not fit"},
   };
   for (const auto& c : cases) {
