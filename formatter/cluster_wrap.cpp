@@ -73,9 +73,7 @@ AfterRun place_after_run(std::string_view text, std::size_t from, std::size_t si
     }
   };
   const text::Character c = text::utf8_character(data + i, size - i, code_page.narrow_ambiguous);
-  const text::CodePointClass k = c.code_point == text::kNoCodePoint
-                                     ? text::kNoCharacterClass
-                                     : text::code_point_class(c.code_point);
+  const text::CodePointClass k = text::character_class(c);
   const text::BreakClass b = k.breaks();
   if (run.at < size &&
       (b == text::BreakClass::Extend || b == text::BreakClass::ZeroWidthJoiner ||
@@ -117,17 +115,19 @@ AfterRun place_after_run(std::string_view text, std::size_t from, std::size_t si
 
 std::size_t CellWrapper::cut(std::string_view bytes, bool more, std::vector<SubLine>& sub_lines) {
   std::size_t i = 0;
+  // The next line end, looked for again only once it is passed.
+  std::size_t lf = lines_ ? bytes.find('\n') : std::string_view::npos;
   while (i < bytes.size()) {
-    if (lines_ && bytes[i] == '\n') {
+    if (i == lf) {
       // The line end ends the open sub-line, or is an empty one; the text goes on at the
       // start of the next.
       sub_lines.push_back({offset_ + i + 1, static_cast<int>(cells_)});
       cells_ = 0;
       fresh_ = true;
       ++i;
+      lf = bytes.find('\n', i);
       continue;
     }
-    const std::size_t lf = lines_ ? bytes.find('\n', i) : std::string_view::npos;
     const std::size_t stop = lf == std::string_view::npos ? bytes.size() : lf;
     const text::ClusterSize c = text::first_cluster(*code_page_, bytes.substr(i, stop - i));
     // The cluster is known to end where a line end follows it, or a whole character that

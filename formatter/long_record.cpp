@@ -108,6 +108,7 @@ void ColumnCursor::start(std::uint64_t begin, std::uint64_t end, bool inside) {
   wrapper_ = CellWrapper(static_cast<int>(width_), code_page_, lines_);
   text_.clear();
   text_begin_ = 0;
+  written_ = 0;
   cut_end_ = 0;
   finished_ = begin == end;
   sub_lines_.clear();
@@ -149,10 +150,8 @@ int ColumnCursor::write_next_by_cells(const WorkFileRange& range, platform::Byte
   for (;;) {
     if (next_ < sub_lines_.size()) {
       const SubLine& sub = sub_lines_[next_++];
-      const std::size_t n = sub.end - text_begin_;
-      out.write_as_is(sub_line_text(text_, 0, n));
-      text_.erase(0, n);
-      text_begin_ = sub.end;
+      out.write_as_is(sub_line_text(text_, written_ - text_begin_, sub.end - text_begin_));
+      written_ = sub.end;
       if (next_ == sub_lines_.size()) {
         sub_lines_.clear();
         next_ = 0;
@@ -162,11 +161,14 @@ int ColumnCursor::write_next_by_cells(const WorkFileRange& range, platform::Byte
     if (finished_) return 0;
     // What has been cut of the open sub-line is its own, whatever comes after it (a line
     // end is cut with the end of its sub-line).
-    if (cut_end_ > text_begin_) {
-      out.write_as_is(std::string_view(text_).substr(0, cut_end_ - text_begin_));
-      text_.erase(0, cut_end_ - text_begin_);
-      text_begin_ = cut_end_;
+    if (cut_end_ > written_) {
+      out.write_as_is(std::string_view(text_).substr(written_ - text_begin_, cut_end_ - written_));
+      written_ = cut_end_;
     }
+    // What has been written leaves text_ once, before the next window comes, not with each
+    // sub-line: a window holds thousands of them in a narrow column.
+    text_.erase(0, written_ - text_begin_);
+    text_begin_ = written_;
     if (pos_ < end_) {
       if (!range.read(pos_, end_, window_)) return -1;
       pos_ = window_.to;

@@ -135,13 +135,15 @@ class ColumnCursor {
   // sub-line's start.
   std::string cut_;
   std::size_t taken_ = 0;
-  // By cells: the text read and not yet written, from text_begin_ on (places counted from
-  // the start of the text), cut by wrapper_ up to cut_end_, and the sub-lines that have
-  // ended, of which next_ have been handed out. Bytes of the open sub-line are written as
-  // soon as they are cut, so that text_ holds no more than a window and a cluster.
+  // By cells: the text read, from text_begin_ on (places counted from the start of the
+  // text), written up to written_, cut by wrapper_ up to cut_end_, and the sub-lines that
+  // have ended, of which next_ have been handed out. Bytes of the open sub-line are written
+  // as soon as they are cut, and what is written leaves text_ before the next window comes,
+  // so that text_ holds no more than a window and a cluster.
   CellWrapper wrapper_;
   std::string text_;
   std::size_t text_begin_ = 0;
+  std::size_t written_ = 0;
   std::size_t cut_end_ = 0;
   bool finished_ = true;  // the whole text has been cut
   std::vector<SubLine> sub_lines_;

@@ -94,15 +94,15 @@ class TextWriter {
   void take_kana() {
     const auto* p = reinterpret_cast<const unsigned char*>(kana_.data());
     if (text::is_keycap_base(p[0])) {
-      const std::string_view tail = std::string_view(kana_).substr(1);
-      if (text::kKeycapTail.starts_with(tail)) {
-        if (tail.size() < text::kKeycapTail.size()) return;
+      const int keycap = text::keycap_at(p, kana_.size());
+      if (keycap < 0) return;
+      if (keycap > 0) {
         out_.write(kana_);  // a keycap: as it stands
         kana_.clear();
         return;
       }
       // No keycap: the digit in full width, the rest read again.
-      const std::string rest(tail);
+      const std::string rest = kana_.substr(1);
       out_.write(ascii_[p[0]]);
       kana_.clear();
       for (const char c : rest) text(static_cast<unsigned char>(c));

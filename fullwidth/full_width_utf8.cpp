@@ -38,19 +38,6 @@ int kana_at(const unsigned char* p, std::size_t n) {
   return static_cast<int>(c - kFirstKana);
 }
 
-// The keycap sequence at p, of which n bytes are there: 1 when p begins one (see
-// text::kKeycapTail), 0 when it begins none, -1 when the n bytes may be the start of one.
-int keycap_at(const unsigned char* p, std::size_t n) {
-  if (!text::is_keycap_base(p[0])) return 0;
-  if (n >= 2 && p[1] != static_cast<unsigned char>(text::kKeycapTail[0])) return 0;
-  const std::size_t tail = std::min(n - 1, text::kKeycapTail.size());
-  if (std::string_view(reinterpret_cast<const char*>(p + 1), tail) !=
-      text::kKeycapTail.substr(0, tail)) {
-    return 0;
-  }
-  return tail == text::kKeycapTail.size() ? 1 : -1;
-}
-
 // The longest character that the loop gathers: a keycap sequence.
 constexpr std::size_t kLongestGathered = 1 + text::kKeycapTail.size();
 
@@ -81,7 +68,8 @@ void convert_utf8(platform::ByteReader& in, platform::ByteWriter& out, Convert c
           const bool may_be_keycap =
               (end - p < 2 || p[1] == static_cast<unsigned char>(text::kKeycapTail[0])) &&
               text::is_keycap_base(b);
-          const int keycap = may_be_keycap ? keycap_at(p, static_cast<std::size_t>(end - p)) : 0;
+          const int keycap =
+              may_be_keycap ? text::keycap_at(p, static_cast<std::size_t>(end - p)) : 0;
           if (keycap < 0 && more) break;
           if (keycap > 0) {
             o = std::copy(p, p + kLongestGathered, o);

@@ -20,9 +20,7 @@ void ClusterBuilder::close(std::vector<Cluster>& done) {
 }
 
 void ClusterBuilder::add(const text::Character& c, std::vector<Cluster>& done) {
-  const text::CodePointClass k = c.code_point == text::kNoCodePoint
-                                     ? text::kNoCharacterClass
-                                     : text::code_point_class(c.code_point);
+  const text::CodePointClass k = text::character_class(c);
   const bool begins = breaker_.begins_cluster(k, c.bytes);
   if (c.code_point == text::kNoCodePoint || is_control(c.code_point)) {
     close(done);

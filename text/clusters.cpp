@@ -128,8 +128,7 @@ ClusterSize first_cluster(const CodePage& code_page, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const Character c = utf8_character(p + i, text.size() - i, code_page.narrow_ambiguous);
-    const CodePointClass k =
-        c.code_point == kNoCodePoint ? kNoCharacterClass : code_point_class(c.code_point);
+    const CodePointClass k = character_class(c);
     if (breaker.begins_cluster(k, c.bytes) && i > 0) break;
     cells.add(c.code_point, k, c.cells);
     i += c.bytes;

@@ -24,6 +24,12 @@ namespace text {
 // is cut between its characters.
 inline constexpr std::size_t kLongestCluster = 256;
 
+// The class of character c: its code point's, or kNoCharacterClass for bytes that stand
+// for none.
+inline CodePointClass character_class(const Character& c) {
+  return c.code_point == kNoCodePoint ? kNoCharacterClass : code_point_class(c.code_point);
+}
+
 // Finds where the clusters of a text begin, given its characters one after the other.
 class ClusterBreaker {
  public:
@@ -84,8 +90,7 @@ class CellCounter {
 
   // The next character (its code point, or kNoCodePoint for bytes that stand for none).
   void add(const Character& c) {
-    const CodePointClass k =
-        c.code_point == kNoCodePoint ? kNoCharacterClass : code_point_class(c.code_point);
+    const CodePointClass k = character_class(c);
     if (breaker_.begins_cluster(k, c.bytes)) {
       closed_ += open_.cells();
       open_.clear();

@@ -2,6 +2,7 @@
 #ifndef KAV_TEXT_FULL_WIDTH_H_
 #define KAV_TEXT_FULL_WIDTH_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,18 @@ inline bool is_keycap_base(unsigned char b) {
   return (b >= '0' && b <= '9') || b == '#' || b == '*';
 }
 inline constexpr std::string_view kKeycapTail = "\xEF\xB8\x8F\xE2\x83\xA3";
+
+// The keycap sequence at p, of which n bytes (n >= 1) are there: 1 when p begins one, 0
+// when it begins none, -1 when the n bytes may be the start of one.
+inline int keycap_at(const unsigned char* p, std::size_t n) {
+  if (!is_keycap_base(p[0])) return 0;
+  if (n >= 2 && p[1] != static_cast<unsigned char>(kKeycapTail[0])) return 0;
+  const std::size_t tail = n - 1 < kKeycapTail.size() ? n - 1 : kKeycapTail.size();
+  if (std::string_view(reinterpret_cast<const char*>(p + 1), tail) != kKeycapTail.substr(0, tail)) {
+    return 0;
+  }
+  return tail == kKeycapTail.size() ? 1 : -1;
+}
 
 }  // namespace text
 
