@@ -61,17 +61,6 @@ bool parse_points(const std::string& value, double& points) {
   return true;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Whether a and b are equal but for the case of ASCII letters.
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool parse_options(int argc, const char* const* argv, const Environment& environment,
@@ -129,9 +118,9 @@ bool parse_options(int argc, const char* const* argv, const Environment& environ
           options.output = value;
           break;
         case 'p':
-          if (same_ignoring_case(value, kA4.name)) {
+          if (text::equal_ignoring_ascii_case(value, kA4.name)) {
             options.paper = kA4;
-          } else if (same_ignoring_case(value, kLetter.name)) {
+          } else if (text::equal_ignoring_ascii_case(value, kLetter.name)) {
             options.paper = kLetter;
           } else {
             error = "unknown paper " + value + " (a4 or letter)";

@@ -94,7 +94,9 @@ constexpr CodePage kUtf8[2][2] = {{make_utf8(false, false), make_utf8(false, tru
 // The numbers that the code page variable may give.
 constexpr long kKnownNumbers[] = {932, 936, 949, 950, 1252, 65001};
 
-// Whether text is word with its ASCII letters in any case.
+
+}  // namespace
+
 bool equal_ignoring_ascii_case(std::string_view text, std::string_view word) {
   if (text.size() != word.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -104,8 +106,6 @@ bool equal_ignoring_ascii_case(std::string_view text, std::string_view word) {
   }
   return true;
 }
-
-}  // namespace
 
 const CodePage& code_page_by_number(long number, bool narrow_ambiguous, bool cluster_width) {
   switch (number) {

@@ -84,6 +84,10 @@ struct CodePageSetting {
   bool cluster_width_known = true;
 };
 
+// Whether text is word (in lower case) with its ASCII letters in any case, as the names
+// that settings and options take are read.
+bool equal_ignoring_ascii_case(std::string_view text, std::string_view word);
+
 // The code page named by the value of the code page variable (null when it is not set):
 // code page 932 for none or an empty one; one of the numbers 932, 936, 949, 950, 1252 and
 // 65001 in decimal digits alone (leading zeros allowed: no sign, no space); 65001 for
